@@ -1,0 +1,23 @@
+# Each subsystem folder hands its sources to one of the two libraries.
+# pryx_folder_sources(<target>) adds every .cpp/.h of the calling folder.
+function(pryx_folder_sources target)
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+  target_sources(${target} PRIVATE ${_src})
+endfunction()
+
+# pryx_add_qtest(<name> SOURCES ... [LIBS ...] [ENV ...])
+# A Qt Test executable registered with CTest, always headless.
+function(pryx_add_qtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(_env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1
+           PRYX_PROGRAM_DIR=${PRYX_PROGRAM_DIR}
+           LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
+           ${T_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,89 @@
+#pragma once
+// The captioned panel behind every vse... element: a caption drawn centred in
+// the panel's font (broken only at its line feeds), colours, a background
+// picture stretched to the panel, a marker text, and, as a container, child
+// panels kept at fixed proportions of a design size.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+namespace pryx {
+
+class CaptionPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Mouse buttons and modifier sums as the board's handlers take them.
+    enum Button { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+    enum Shift { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+    explicit CaptionPanel(QWidget *parent = nullptr);
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString &text);
+
+    QString fontName() const;
+    void setFontName(const QString &face);
+    double fontSize() const; // points, fractional
+    void setFontSize(double points);
+    bool fontBold() const;
+    void setFontBold(bool bold);
+    bool fontItalic() const;
+    void setFontItalic(bool italic);
+
+    QColor foreColor() const { return foreColor_; }
+    void setForeColor(const QColor &color);
+    QColor backColor() const { return backColor_; }
+    void setBackColor(const QColor &color);
+
+    QImage picture() const { return picture_; }
+    void setPicture(const QImage &image); // a null image removes it
+
+    QString marker() const { return marker_; }
+    void setMarker(const QString &text) { marker_ = text; }
+
+    // Distance in pixels between this container's edge and its children.
+    int frameSpacing() const { return frameSpacing_; }
+    void setFrameSpacing(int pixels);
+
+    void moveTo(const QRect &rect) { setGeometry(rect); }
+    void repaintNow(); // synchronous repaint
+
+    // Container use: children keep their design rectangle's proportions of
+    // the design size whenever this panel is resized.
+    void setDesignSize(const QSize &size);
+    void addProportionalChild(QWidget *child, const QRect &designRect);
+    void realignChildren();
+
+signals:
+    void clicked();
+    void mouseDown(int button, int shift);
+    // This panel's size changed (after its children were placed).
+    void realignFrame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct ProportionalChild {
+        QWidget *widget;
+        QRect designRect;
+    };
+
+    QString caption_;
+    QColor foreColor_{Qt::white};
+    QColor backColor_{Qt::black};
+    QImage picture_;
+    QString marker_;
+    int frameSpacing_ = 0;
+    QSize designSize_;
+    QVector<ProportionalChild> children_;
+    bool pressed_ = false;
+};
+
+} // namespace pryx

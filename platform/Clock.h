@@ -1,0 +1,32 @@
+#pragma once
+// Time in whole seconds on a monotonic clock: a change of the wall clock
+// never locks the TV or lets a click through early.
+#include <QtGlobal>
+
+namespace pryx {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual qint64 nowSeconds() = 0;
+    // Milliseconds on the same clock, for seeding and for measurements.
+    virtual qint64 nowMilliseconds() = 0;
+};
+
+class SteadyClock final : public Clock {
+public:
+    qint64 nowSeconds() override;
+    qint64 nowMilliseconds() override;
+};
+
+// Tests move it by hand.
+class FakeClock final : public Clock {
+public:
+    qint64 nowSeconds() override { return ms / 1000; }
+    qint64 nowMilliseconds() override { return ms; }
+    void advanceSeconds(qint64 s) { ms += s * 1000; }
+    void advanceMilliseconds(qint64 m) { ms += m; }
+    qint64 ms = 1'000'000;
+};
+
+} // namespace pryx

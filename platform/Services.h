@@ -1,0 +1,21 @@
+#pragma once
+// The seams every window reaches the platform through: message boxes, the
+// clock, pauses, random draws and file dialogs. The application owns the real
+// ones; tests hand in scripted ones.
+namespace pryx {
+
+class Prompts;
+class Clock;
+class Sleeper;
+class Random;
+class FileDialogBackend;
+
+struct Services {
+    Prompts *prompts = nullptr;
+    Clock *clock = nullptr;
+    Sleeper *sleeper = nullptr;
+    Random *random = nullptr;
+    FileDialogBackend *dialogs = nullptr;
+};
+
+} // namespace pryx

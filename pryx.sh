@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One entry point for the whole set-up:
+#   ./pryx.sh play       install what is missing, build, start the game
+#   ./pryx.sh test       install what is missing, build, run every test
+#   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
+          fonts-liberation libbenchmark-dev xauth xvfb)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$jobs"
+}
+
+case "${1:-}" in
+play)
+    install_missing
+    build default
+    exec ./build/program/PryxTriv
+    ;;
+test)
+    install_missing
+    build default
+    ctest --preset default -j "$jobs"
+    ;;
+test-asan)
+    install_missing
+    build asan
+    ctest --preset asan -j "$jobs"
+    ;;
+*)
+    echo "usage: $0 play | test | test-asan" >&2
+    exit 2
+    ;;
+esac
