@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QWidget>
 
 namespace pryx { class Game; }
@@ -7,6 +8,10 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::Game &game, QWidget *parent = nullptr);
+
+    // Full path of the set to open when the window is first shown; empty
+    // starts a new set. The selection window sets it before showing us.
+    QString FileToLoad;
 
 private:
     pryx::Game &game_;
