@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     pryx::QtFileDialogBackend dialogs;
     pryx::Game game({&prompts, &clock, &sleeper, &random, &dialogs}, QCoreApplication::applicationDirPath());
 
+    // The primary screen's width in device pixels picks the picture set.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    game.Start(screen ? screen->geometry().width() : 1024);
+    game.Start(screen ? qRound(screen->geometry().width() * screen->devicePixelRatio()) : 1024);
     return app.exec();
 }
