@@ -1,0 +1,16 @@
+#pragma once
+// The user's special folders as paths a file name can be glued to.
+#include <QString>
+
+class QWidget;
+
+inline constexpr int CSIDL_DESKTOP = 0;
+inline constexpr int CSIDL_PERSONAL = 5; // the documents folder
+
+class clsShellFolders {
+public:
+    // The folder ending in exactly one "/", or empty for an unknown
+    // identifier or a folder that does not exist. `hwnd` owns any message
+    // the lookup might show (it shows none).
+    QString GetSpecialFolderLocation(QWidget *hwnd, int CSIDL) const;
+};
