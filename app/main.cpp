@@ -6,6 +6,7 @@
 #include "platform/Sleeper.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char *argv[])
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PryxTriv"));
     QApplication::setApplicationDisplayName(pryx::kProgramTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/pryxtriv.png")));
 
     pryx::MessageBoxPrompts prompts;
     pryx::SteadyClock clock;

@@ -11,9 +11,14 @@ if(TARGET pryxsets)
   install(TARGETS pryxsets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-configure_file(${CMAKE_SOURCE_DIR}/app/desktop/pryxtriv.in ${CMAKE_BINARY_DIR}/pryxtriv @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/pryxtriv DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher is a relative link, so the installed tree works under any prefix.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
+file(CREATE_LINK ../${PRYX_INSTALL_PROGRAM_DIR}/PryxTriv ${CMAKE_BINARY_DIR}/launcher/pryxtriv SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/launcher/pryxtriv DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/app/desktop/pryxtriv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+install(FILES ${CMAKE_SOURCE_DIR}/app/icon/pryxtriv.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/app/icon/pryxtriv.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pryxtriv)
