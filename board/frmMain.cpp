@@ -1,9 +1,298 @@
+// The board's model: its elements, board open, StartGame and board close.
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "board/PlayRules.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/Sleeper.h"
+#include "select/frmSelect.h"
+
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+using pryx::CaptionPanel;
+
+namespace {
+
+const QString kSoundInitFailed = QStringLiteral(
+    "I am unable to initialize DirectSound. This might be caused if a sound is currently playing. "
+    "Click RETRY after all sounds have stopped to try again. Click CANCEL to play the game WITHOUT sound.");
+
+QString indexedName(const char *name, int index)
+{
+    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
+}
+
+// Arial, bold and italic, white on blue: the look of titles and cells.
+void styleBoardPanel(CaptionPanel &panel)
+{
+    panel.setFontName(QStringLiteral("Arial"));
+    panel.setFontBold(true);
+    panel.setFontItalic(true);
+    panel.setForeColor(Qt::white);
+    panel.setBackColor(QColor(0, 0, 255));
+}
+
+CaptionPanel *newRow(QWidget *parent, const QString &name)
+{
+    auto *row = new CaptionPanel(parent);
+    row->setObjectName(name);
+    row->setBackColor(Qt::black);
+    row->setDesignSize(QSize(pryx::kRowDesignWidth, pryx::kRowDesignHeight));
+    return row;
+}
+
+void addRowChild(CaptionPanel &row, CaptionPanel &child, int column)
+{
+    const auto &d = pryx::kRowChildren[column];
+    row.addProportionalChild(&child, QRect(d.left, d.top, d.width, d.height));
+}
+
+} // namespace
+
+int32_t frmMain::CellValue(int i, int r) { return pryx::rules::CellValue(i, r); }
 
 frmMain::frmMain(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("PRYX(tm) Trivolo!"));
+    setWindowTitle(pryx::kProgramTitle);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    BuildBoard();
+    BoardOpen();
+}
+
+frmMain::~frmMain() = default;
+
+QString frmMain::TvMarker() const { return vseTV->marker(); }
+void frmMain::SetTvMarker(const QString &marker) { vseTV->setMarker(marker); }
+
+// ---- Elements --------------------------------------------------------------
+
+void frmMain::BuildBoard()
+{
+    vseCategories = newRow(this, QStringLiteral("vseCategories"));
+    for (int c = 0; c < 6; ++c) {
+        auto *panel = new CaptionPanel(vseCategories);
+        panel->setObjectName(indexedName("vseCategory", c));
+        styleBoardPanel(*panel);
+        panel->setCaption(QStringLiteral("PotPourri"));
+        addRowChild(*vseCategories, *panel, c);
+        vseCategory[c] = panel;
+        connect(panel, &CaptionPanel::clicked, this, [this, c] {
+            if (inputReady_ && !closed_)
+                vseCategory_Click(c);
+        });
+        connect(panel, &CaptionPanel::realignFrame, this, [this, c] { vseCategory_RealignFrame(c); });
+    }
+    for (int r = 0; r < 5; ++r) {
+        vseQuestions[r] = newRow(this, indexedName("vseQuestions", r));
+        for (int c = 0; c < 6; ++c) {
+            const int i = r * 6 + c;
+            auto *cell = new CaptionPanel(vseQuestions[r]);
+            cell->setObjectName(indexedName("vseQuestion", i));
+            styleBoardPanel(*cell);
+            cell->setCaption(QStringLiteral("$") + QString::number((r + 1) * 100));
+            addRowChild(*vseQuestions[r], *cell, c);
+            vseQuestion[i] = cell;
+            connect(cell, &CaptionPanel::mouseDown, this, [this, i](int button, int shift) {
+                if (inputReady_ && !closed_)
+                    vseQuestion_MouseDown(i, button, shift);
+            });
+            connect(cell, &CaptionPanel::realignFrame, this, [this, i] { vseQuestion_RealignFrame(i); });
+        }
+    }
+
+    vseTV = new CaptionPanel(this);
+    vseTV->setObjectName(QStringLiteral("vseTV"));
+    vseTV->setFontName(QStringLiteral("Arial"));
+    vseTV->setFontBold(false);
+    vseTV->setFontItalic(false);
+    vseTV->setForeColor(Qt::white);
+    vseTV->setBackColor(Qt::black);
+    vseTV->hide();
+    connect(vseTV, &CaptionPanel::clicked, this, [this] {
+        if (inputReady_ && !closed_)
+            vseTV_Click();
+    });
+
+    // The TV's labels let clicks through to the TV: a click on one of them
+    // counts as a click on the TV.
+    lblCategory = NewTeamLabel(vseTV, QStringLiteral("lblCategory"), -1);
+    lblValue = NewTeamLabel(vseTV, QStringLiteral("lblValue"), -1);
+    lblCategory->hide();
+    lblValue->hide();
+
+    BuildTeamLabels();
+
+    lstWinner = new QListWidget(this);
+    lstWinner->setObjectName(QStringLiteral("lstWinner"));
+    lstWinner->setSortingEnabled(true);
+    lstWinner->hide();
+
+    tmrQuestion = new QTimer(this);
+    tmrQuestion->setObjectName(QStringLiteral("tmrQuestion"));
+    tmrQuestion->setSingleShot(true);
+    connect(tmrQuestion, &QTimer::timeout, this, [this] {
+        if (!closed_)
+            tmrQuestion_Timer();
+    });
+
+    vseTV->raise();
+}
+
+QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(index < 0 ? name : indexedName(name.toLatin1().constData(), index));
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    label->setFont(f);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAutoFillBackground(false);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// Instance 0 of each team label exists from the start; StartGame adds the rest.
+void frmMain::BuildTeamLabels()
+{
+    lblTeam.push_back(NewTeamLabel(this, QStringLiteral("lblTeam"), 0));
+    lblScore.push_back(NewTeamLabel(this, QStringLiteral("lblScore"), 0));
+    lblTeam2.push_back(NewTeamLabel(vseTV, QStringLiteral("lblTeam2"), 0));
+    lblScore2.push_back(NewTeamLabel(vseTV, QStringLiteral("lblScore2"), 0));
+    lblTeam2[0]->hide();
+    lblScore2[0]->hide();
+}
+
+void frmMain::RemoveExtraTeamLabels()
+{
+    for (auto *labels : {&lblTeam, &lblScore, &lblTeam2, &lblScore2}) {
+        while (labels->size() > 1) {
+            delete labels->back();
+            labels->pop_back();
+        }
+    }
+}
+
+// ---- Board open, StartGame, board close -------------------------------------
+
+void frmMain::BoardOpen()
+{
+    auto &state = game_.state;
+    CurrentValue = 0;
+
+    if (state.SoundLibrary && state.Sound.PRYX_InitSound) {
+        const auto window = static_cast<int32_t>(winId());
+        while (state.Sound.PRYX_InitSound(window) != 0) {
+            pryx::PromptRequest box;
+            box.text = kSoundInitFailed;
+            box.buttons = pryx::PromptButtons::RetryCancel;
+            box.icon = pryx::PromptIcon::Critical;
+            box.parent = this;
+            if (game_.services.prompts->ask(box) != pryx::PromptAnswer::Retry)
+                break;
+        }
+    }
+
+    tmrQuestion->stop();
+    HorizontalGap = 5;
+    VerticalGap = 5;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    tmrQuestion->setInterval(10000);
+}
+
+void frmMain::StartGame(int teams)
+{
+    teams = qBound(0, teams, 10);
+    Teams = static_cast<int16_t>(teams);
+    lblTeam[0]->setVisible(teams >= 1);
+    lblScore[0]->setVisible(teams >= 1);
+    RemoveExtraTeamLabels();
+    for (int n = 1; n < teams; ++n) {
+        lblTeam.push_back(NewTeamLabel(this, QStringLiteral("lblTeam"), n));
+        lblScore.push_back(NewTeamLabel(this, QStringLiteral("lblScore"), n));
+        lblTeam2.push_back(NewTeamLabel(vseTV, QStringLiteral("lblTeam2"), n));
+        lblScore2.push_back(NewTeamLabel(vseTV, QStringLiteral("lblScore2"), n));
+        lblTeam[n]->show();
+        lblScore[n]->show();
+        lblTeam2[n]->hide();
+        lblScore2[n]->hide();
+    }
+    game_.state.Scores.fill(0);
+    Form_Resize();
+    show();
+    if (!WaitForCue(107))
+        return;
+    game_.state.CurrentRound = 1;
+    BeginRound();
+    if (!closed_)
+        inputReady_ = true;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (closed_)
+        return;
+    closed_ = true;
+    // Code of this board is still waiting further up the stack: it must find
+    // the board alive when its wait returns, so the deletion waits for it.
+    if (waitDepth_ > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        deleteAfterWait_ = true;
+    }
+    BoardClose();
+}
+
+void frmMain::BoardClose()
+{
+    auto &state = game_.state;
+    tmrQuestion->stop();
+    if (state.SoundLibrary && state.Sound.PRYX_Shutdown)
+        state.Sound.PRYX_Shutdown();
+    // The loaded cue died with the device; it is not unloaded.
+    state.CurrentSound = 0;
+    game_.Select().show();
+}
+
+// ---- Waits ------------------------------------------------------------------
+
+bool frmMain::WaitForCue(int32_t cue)
+{
+    ++waitDepth_;
+    Q_UNUSED(cue);
+    LeaveWait();
+    return !closed_;
+}
+
+bool frmMain::Pause(int milliseconds)
+{
+    ++waitDepth_;
+    game_.services.sleeper->sleep(milliseconds);
+    LeaveWait();
+    return !closed_;
+}
+
+void frmMain::LeaveWait()
+{
+    if (--waitDepth_ == 0 && deleteAfterWait_) {
+        deleteAfterWait_ = false;
+        deleteLater();
+    }
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+void frmMain::resizeEvent(QResizeEvent *) { Form_Resize(); }
+
+void frmMain::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    if (background_.isNull())
+        p.fillRect(event->rect(), Qt::black);
+    else
+        p.drawImage(event->rect(), background_, event->rect());
 }

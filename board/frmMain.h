@@ -1,13 +1,128 @@
 #pragma once
-#include <QWidget>
+// The game board: six category panels over thirty value cells, the TV panel
+// that covers the board while a clue is shown, and the team names and scores
+// down the left margin. The board's members are spread over one file per
+// concern: frmMain.cpp (model, open, StartGame, close), BoardLayout.cpp
+// (Form_Resize, realign handlers, CramText), TvAnimation.cpp (ZoomTV,
+// RotateTV), CategoryReveal.cpp, and the rules of play (ClueFlow.cpp,
+// Scoring.cpp, Rounds.cpp).
+#include "board/BoardRules.h"
+#include "platform/CaptionPanel.h"
 
-namespace pryx { class Game; }
+#include <QLabel>
+#include <QListWidget>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pryx {
+class Game;
+class PictureBox;
+}
 
 class frmMain : public QWidget {
     Q_OBJECT
 public:
     explicit frmMain(pryx::Game &game, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // ---- Elements of the board (objectNames as the member, arrays "_<index>")
+    pryx::CaptionPanel *vseCategories = nullptr;           // container of the six titles
+    std::array<pryx::CaptionPanel *, 6> vseCategory{};     // index = column; design caption "PotPourri"
+    std::array<pryx::CaptionPanel *, 5> vseQuestions{};    // row containers, row r holds cells 6r..6r+5
+    std::array<pryx::CaptionPanel *, 30> vseQuestion{};    // cell i: row i / 6, column i % 6
+    pryx::CaptionPanel *vseTV = nullptr;                   // hidden over the board until a clue is shown
+    QLabel *lblCategory = nullptr;                         // on the TV, top left during a clue
+    QLabel *lblValue = nullptr;                            // on the TV, top right during a clue
+    std::vector<QLabel *> lblTeam, lblScore;               // board margin, index = team - 1
+    std::vector<QLabel *> lblTeam2, lblScore2;             // the same pair on the TV
+    QListWidget *lstWinner = nullptr;                      // hidden, sorted: ranks the teams at the end
+    QTimer *tmrQuestion = nullptr;                         // one-shot answer timer
+    pryx::PictureBox *picText = nullptr;                   // hidden scratch surface: pictures, measuring
+
+    // ---- Board state
+    int16_t Teams = 0;            // teams scored, 0..10; 0 = no scoring
+    int16_t CurrentValue = 0;     // dollars one team key adds
+    qint64 LastClickTime = 0;     // whole seconds on game.services.clock
+    int HorizontalGap = 5;        // layout gaps in pixels
+    int VerticalGap = 5;
+    std::array<QString, 6> StashedTitle; // a column's title while all its cells are off the board
+
+    // What the next click on the TV does; kept as the TV panel's marker text.
+    QString TvMarker() const;
+    void SetTvMarker(const QString &marker);
+
+    // Dollars of cell i in round r (100..500 in round 1, 200..1000 in round 2).
+    static int32_t CellValue(int i, int r);
+
+    // ---- Set-up
+    void StartGame(int teams);
+
+    // True once the first round has been set up; presses, clicks and keys
+    // before that (while cue 107 plays) are ignored.
+    bool InputReady() const { return inputReady_; }
+    // True from the moment the board starts closing; code returning from a
+    // wait must stop when this is set.
+    bool BoardClosed() const { return closed_; }
+
+    // Waits that pump events (a cue played to its end) or only repaint (the
+    // animations' pauses). The board is never destroyed while one of these is
+    // on the stack; each returns false when the board was closed meanwhile,
+    // and the caller must then return without touching the game any further.
+    bool WaitForCue(int32_t cue);
+    bool Pause(int milliseconds);
+
+    // ---- Layout and text fitting
+    void Form_Resize();
+    void vseCategory_RealignFrame(int Index);
+    void vseQuestion_RealignFrame(int Index);
+    void CramText(const QString &S, pryx::CaptionPanel &V, double FS, double MaxWidth, double MaxHeight);
+    // The title size of the layout (10, 15 or 20 points by the banner picture).
+    double TitleSize() const;
+
+    // ---- TV animations and the category reveal
+    void ZoomTV(pryx::CaptionPanel &V, int32_t PictureID);
+    void RotateTV(int32_t PictureID1, int32_t PictureID2);
+    void vseCategory_Click(int Index);
+    bool RevealBusy() const { return revealBusy_; }
+
+    // ---- Rules of play
+    // (declared and defined by the rules-of-play files ClueFlow.cpp,
+    // Scoring.cpp and Rounds.cpp; this section is theirs to extend)
+    void BeginRound();
+    void ShowAnswerText(int n);
+    void ShowQuestionText(int n);
+    void vseQuestion_MouseDown(int Index, int Button, int Shift);
+    void vseTV_Click();
+    void tmrQuestion_Timer();
+    // Key code and modifier sum (Shift 1, Ctrl 2, Alt 4); true when consumed.
+    bool Form_KeyDown(int KeyCode, int Shift);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
+    // ---- end of the rules-of-play section
+
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void BuildBoard();
+    void BuildTeamLabels();
+    QLabel *NewTeamLabel(QWidget *parent, const QString &name, int index);
+    void RemoveExtraTeamLabels();
+    void BoardOpen();
+    void BoardClose();
+    void LeaveWait();
+
     pryx::Game &game_;
+    QImage background_;         // the window's retained background: gradient and banner
+    bool inputReady_ = false;
+    bool closed_ = false;
+    bool revealBusy_ = false;
+    int waitDepth_ = 0;         // nested waits currently on the stack
+    bool deleteAfterWait_ = false;
 };

@@ -1,0 +1,89 @@
+// The board's layout, computed from the window's width on every resize, and
+// the fitting of each caption into its panel.
+#include "board/frmMain.h"
+
+#include "app/Game.h"
+
+#include <QFontMetricsF>
+
+using pryx::CaptionPanel;
+
+namespace {
+
+QRect roundedRect(double left, double top, double width, double height)
+{
+    const int l = qRound(left);
+    const int t = qRound(top);
+    return QRect(l, t, qMax(0, qRound(left + width) - l), qMax(0, qRound(top + height) - t));
+}
+
+void placeTeamLabel(QLabel &label, double fontSize, int left, int top, int height, const QString &caption)
+{
+    QFont f = label.font();
+    f.setPointSizeF(fontSize);
+    label.setFont(f);
+    label.setText(caption);
+    const int width = qCeil(QFontMetricsF(f).horizontalAdvance(caption)) + 2;
+    label.setGeometry(left, top, width, height);
+}
+
+} // namespace
+
+double frmMain::TitleSize() const { return pryx::TitleSizeForBanner(game_.state.ScreenPictureIds[3]); }
+
+void frmMain::Form_Resize()
+{
+    const double SW = width();
+    const double s = TitleSize();
+    QFont title(QStringLiteral("Arial"));
+    title.setBold(true);
+    title.setPointSizeF(s);
+    const double L = QFontMetricsF(title).height();
+    const auto g = pryx::ComputeBoardGeometry(SW, VerticalGap);
+
+    // Team rows: name over score down the left margin, and their TV copies.
+    const double labelSize = 0.6 * s;
+    const int labelHeight = qRound(0.6 * L);
+    for (size_t i = 0; i < lblTeam.size(); ++i) {
+        const int top = qRound(pryx::TeamLabelTop(int(i), g.H, L));
+        const QString name = QStringLiteral("Team ") + QString::number(i + 1) + QLatin1Char(':');
+        const QString score = pryx::PlainScoreCaption(game_.state.Scores[i]);
+        placeTeamLabel(*lblTeam[i], labelSize, 5, top, labelHeight, name);
+        placeTeamLabel(*lblScore[i], labelSize, 5, top + labelHeight, labelHeight, score);
+        for (auto [copy, original] : {std::pair{lblTeam2[i], lblTeam[i]}, std::pair{lblScore2[i], lblScore[i]}}) {
+            copy->setFont(original->font());
+            copy->setText(original->text());
+            copy->setGeometry(8 * original->x(), original->y(), original->width(), original->height());
+        }
+    }
+
+    vseCategories->moveTo(roundedRect(g.X0, g.categoryTop, g.BW, g.RH));
+    for (int r = 0; r < 5; ++r)
+        vseQuestions[r]->moveTo(roundedRect(g.X0, g.rowTops[r], g.BW, g.RH));
+    // The distance between a row's edge and its children, for the TV's start.
+    const int spacing = qRound(pryx::kRowChildren[0].left * g.BW / pryx::kRowDesignWidth);
+    vseCategories->setFrameSpacing(spacing);
+    for (auto *row : vseQuestions)
+        row->setFrameSpacing(spacing);
+    update();
+}
+
+void frmMain::vseCategory_RealignFrame(int Index)
+{
+    CaptionPanel &V = *vseCategory[Index];
+    CramText(V.caption(), V, 8, 0.8 * V.width(), 0.8 * V.height());
+}
+
+void frmMain::vseQuestion_RealignFrame(int Index)
+{
+    CaptionPanel &V = *vseQuestion[Index];
+    CramText(V.caption(), V, 8, 0.8 * V.width(), 0.8 * V.height());
+}
+
+void frmMain::CramText(const QString &S, CaptionPanel &V, double FS, double MaxWidth, double MaxHeight)
+{
+    Q_UNUSED(MaxWidth);
+    Q_UNUSED(MaxHeight);
+    V.setFontSize(FS);
+    V.setCaption(S);
+}

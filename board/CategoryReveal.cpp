@@ -1,0 +1,24 @@
+// A click on the category row shows every titled category of the round on
+// the TV, one after another.
+#include "board/frmMain.h"
+
+#include "app/Game.h"
+#include "platform/Clock.h"
+
+void frmMain::vseCategory_Click(int Index)
+{
+    Q_UNUSED(Index); // every category is shown, whichever was clicked
+    if (revealBusy_)
+        return;
+    LastClickTime = game_.services.clock->nowSeconds();
+    revealBusy_ = true;
+    for (int c = 0; c < 6; ++c) {
+        if (vseCategory[c]->caption().isEmpty())
+            continue;
+        ZoomTV(*vseCategory[c], game_.state.ScreenPictureIds[0]);
+        if (closed_ || !Pause(2500))
+            return;
+        vseTV->hide();
+    }
+    revealBusy_ = false;
+}

@@ -1,0 +1,101 @@
+// The TV's two animations: growing out of a board panel, and turning from one
+// picture to another like a flipping sign.
+#include "board/frmMain.h"
+
+#include "app/Game.h"
+
+#include <QtMath>
+#include <algorithm>
+
+using pryx::CaptionPanel;
+
+namespace {
+
+QRect roundedRect(double left, double top, double width, double height)
+{
+    const int l = qRound(left);
+    const int t = qRound(top);
+    return QRect(l, t, qMax(1, qRound(left + width) - l), qMax(1, qRound(top + height) - t));
+}
+
+} // namespace
+
+void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
+{
+    Q_UNUSED(PictureID);
+    vseTV->hide();
+    lblCategory->hide();
+    lblValue->hide();
+    for (size_t i = 0; i < lblTeam2.size(); ++i) {
+        lblTeam2[i]->hide();
+        lblScore2[i]->hide();
+    }
+
+    const auto cell = std::find(vseQuestion.begin(), vseQuestion.end(), &V);
+    double b = 0, L = 0, T = 0;
+    if (cell != vseQuestion.end()) {
+        const int r = int(cell - vseQuestion.begin()) / 6;
+        b = vseQuestions[0]->frameSpacing();
+        L = V.x() + vseQuestions[r]->x() - b;
+        T = V.y() + vseQuestions[r]->y() - b;
+    } else {
+        SetTvMarker(QStringLiteral("NO"));
+        vseTV->setCaption(V.caption());
+        b = vseCategories->frameSpacing();
+        L = V.x() + vseCategories->x() - b;
+        T = V.y() + vseCategories->y() - b;
+    }
+    double Wd = V.width() + 2 * b;
+    double Ht = V.height() + 2 * b;
+    const double SW = width();
+    const double SH = height();
+    const double dL = -L / 5, dT = -T / 5, dW = (SW - Wd) / 5, dH = (SH - Ht) / 5;
+
+    vseTV->moveTo(roundedRect(L, T, Wd, Ht));
+    vseTV->show();
+    vseTV->raise();
+    vseTV->repaintNow();
+    vseTV->setFontSize(V.fontSize());
+
+    for (int step = 0; step < 5; ++step) {
+        L += dL;
+        T += dT;
+        Wd += dW;
+        Ht += dH;
+        vseTV->hide();
+        if (!vseTV->caption().isEmpty())
+            vseTV->setFontSize(vseTV->fontSize() * Wd / (Wd - dW));
+        vseTV->moveTo(roundedRect(L, T, Wd, Ht));
+        vseTV->show();
+        vseTV->repaintNow();
+        if (!Pause(25))
+            return;
+    }
+
+    for (int i = 0; i < int(lblTeam2.size()); ++i) {
+        const bool inPlay = i < Teams;
+        lblTeam2[i]->setVisible(inPlay);
+        lblScore2[i]->setVisible(inPlay);
+    }
+}
+
+void frmMain::RotateTV(int32_t PictureID1, int32_t PictureID2)
+{
+    Q_UNUSED(PictureID1);
+    Q_UNUSED(PictureID2);
+    const int SW = width();
+    const int SH = height();
+
+    for (int a = 160; a >= 0; a -= 20) {
+        const int h = qRound(SH * qSin(qDegreesToRadians(a / 2.0)));
+        if (h > 0)
+            vseTV->moveTo(QRect(0, (SH - h) / 2, vseTV->width(), h));
+        vseTV->repaintNow();
+    }
+
+    for (int a = 20; a <= 180; a += 20) {
+        const int w = qRound(SW * qSin(qDegreesToRadians(a / 2.0)));
+        vseTV->moveTo(QRect((SW - w) / 2, 0, qMax(1, w), SH));
+        vseTV->repaintNow();
+    }
+}
