@@ -1,0 +1,28 @@
+#pragma once
+
+#include "questionset/QuestionSet.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pryx {
+
+// True when the path names a file of the older format: its last four
+// characters are ".TQA" in any letter case. The content is not examined.
+bool IsLegacySetPath(const QString &path);
+
+// The editor's reading of "Timer": a whole number (optional sign, digits) that
+// fits 16 bits and lies in 5..60; anything else gives 20.
+int16_t EditorTimerValue(const QString &timerText);
+
+// Fills `set`, which the caller has reset to the new-set state, from the file
+// at `path` with the editor's loading rules (every lookup a ReadProfileValue).
+// A path ending in ".TQA" (any case) is read with the older format's keys:
+// "Question" j holds the clue and "Answer" j the reply.
+void LoadSetFile(const QString &path, QuestionSet &set);
+
+// The same, starting from a default-constructed (new) set with empty texts.
+QuestionSet LoadSetFile(const QString &path);
+
+} // namespace pryx

@@ -1,0 +1,185 @@
+#include "questionset/SetWriter.h"
+
+#include "questionset/TextEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pryx {
+namespace {
+
+void AppendCategoryTitles(QStringList &lines, const std::array<CategoryEntry, 6> &round, int count)
+{
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("Category%1=").arg(i) + round[i].Title;
+}
+
+void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 6> &round, int count,
+                            int roundNumber)
+{
+    for (int i = 0; i < count; ++i) {
+        lines << QString() << QStringLiteral("[Round%1Category%2]").arg(roundNumber).arg(i);
+        for (int j = 0; j < 5; ++j) {
+            lines << QStringLiteral("Answer%1=").arg(j) + round[i].Answers[j];
+            lines << QStringLiteral("Question%1=").arg(j) + round[i].Questions[j];
+        }
+    }
+}
+
+// A count as the writer uses it: never more categories than a round holds.
+int UsableCount(int16_t count)
+{
+    return std::clamp<int>(count, 0, 6);
+}
+
+WriteResult Failure(int error)
+{
+    WriteResult result;
+    result.errorNumber = error;
+    result.errorText = QString::fromStdString(std::generic_category().message(error));
+    return result;
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// The file that a save replaces: a symbolic link is followed, so the link stays.
+QString SaveTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+// Creates a fresh file beside `target`; -1 with errno set on failure.
+int CreateSibling(const QString &target, QByteArray &siblingName)
+{
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo info(target);
+    const QString folder = info.path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("%1/.%2.%3-%4.tmp")
+                                 .arg(folder, info.fileName())
+                                 .arg(::getpid())
+                                 .arg(counter.fetch_add(1));
+        siblingName = QFile::encodeName(name);
+        const int fd = ::open(siblingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+QStringList SetFileLines(const QuestionSet &set)
+{
+    QStringList lines;
+    const auto &round1 = set.Categories[0];
+    const auto &round2 = set.Categories[1];
+    const CategoryEntry &final = set.Categories[kFinalRoundIndex][0];
+    const int count1 = UsableCount(set.CategoryCount[0]);
+    const int count2 = UsableCount(set.CategoryCount[1]);
+
+    lines << QStringLiteral("[Round1]");
+    lines << QStringLiteral("Description=") + set.Description;
+    lines << QStringLiteral("Timer=") + QString::number(set.Timer);
+    AppendCategoryTitles(lines, round1, count1);
+    AppendCategorySections(lines, round1, count1, 1);
+    if (set.RoundCount == 2) {
+        lines << QString() << QStringLiteral("[Round2]");
+        AppendCategoryTitles(lines, round2, count2);
+        AppendCategorySections(lines, round2, count2, 2);
+    }
+    lines << QString() << QStringLiteral("[Final]");
+    lines << QStringLiteral("Category=") + final.Title;
+    lines << QStringLiteral("Answer=") + final.Answers[0];
+    lines << QStringLiteral("Question=") + final.Questions[0];
+    return lines;
+}
+
+QByteArray SetFileBytes(const QuestionSet &set)
+{
+    const QString text = SetFileLines(set).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QByteArray bytes;
+    // Windows-1252 keeps the file readable by older copies of the game; but
+    // bytes that also read as UTF-8 would come back as other letters.
+    if (EncodeWindows1252(text, bytes)) {
+        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii || !IsValidUtf8(bytes))
+            return bytes;
+    }
+    return text.toUtf8();
+}
+
+WriteResult WriteSetFile(const QString &path, const QuestionSet &set)
+{
+    const QByteArray bytes = SetFileBytes(set);
+    const QString target = SaveTarget(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    if (targetName.isEmpty())
+        return Failure(ENOENT);
+
+    struct stat existing {};
+    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return Failure(EISDIR);
+    if (exists && ::access(targetName.constData(), W_OK) != 0)
+        return Failure(errno); // a read-only file stays read-only and unchanged
+
+    QByteArray siblingName;
+    const int fd = CreateSibling(target, siblingName);
+    if (fd < 0)
+        return Failure(errno);
+
+    bool written = WriteAll(fd, bytes);
+    if (written && exists)
+        written = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (written)
+        written = ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(siblingName.constData(), targetName.constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(siblingName.constData());
+        return Failure(error);
+    }
+    WriteResult result;
+    result.ok = true;
+    return result;
+}
+
+} // namespace pryx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "questionset/QuestionSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace pryx {
+
+struct WriteResult {
+    bool ok = false;
+    int errorNumber = 0; // the platform's error number (errno) on failure
+    QString errorText;   // its description, e.g. "No such file or directory"
+};
+
+// The lines of a set file, in the order they are written (without line ends).
+// Entries beyond a round's CategoryCount, and round 2 while RoundCount is 1,
+// are not written.
+QStringList SetFileLines(const QuestionSet &set);
+
+// The bytes of a set file: every line ends with CR LF, no byte-order mark.
+// Windows-1252 when every character has a byte there (and those bytes cannot
+// be mistaken for UTF-8), otherwise UTF-8 without a byte-order mark.
+QByteArray SetFileBytes(const QuestionSet &set);
+
+// Writes the set to `path` safely: into a new file in the same folder, synced,
+// then renamed over the old one. On failure the old file is untouched, no
+// partial file is left behind, and the result carries errno and its text.
+WriteResult WriteSetFile(const QString &path, const QuestionSet &set);
+
+} // namespace pryx
