@@ -2,14 +2,70 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include <list>
 
 namespace pryx {
+
+namespace {
+
+// The board gives one picture to dozens of panels of a few sizes, so the
+// stretched copies are shared: a picture is scaled once per size.
+class ScaledPictureCache {
+public:
+    QImage get(const QImage &picture, const QSize &size)
+    {
+        const qint64 key = picture.cacheKey();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key == key && it->image.size() == size) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return entries_.front().image;
+            }
+        }
+        QImage scaled = picture.size() == size
+                            ? picture
+                            : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        entries_.push_front({key, scaled});
+        bytes_ += scaled.sizeInBytes();
+        while (entries_.size() > 1 && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
+            bytes_ -= entries_.back().image.sizeInBytes();
+            entries_.pop_back();
+        }
+        return scaled;
+    }
+
+private:
+    struct Entry {
+        qint64 key;
+        QImage image;
+    };
+    static constexpr std::size_t kMaxEntries = 12;
+    static constexpr qsizetype kMaxBytes = 64 * 1024 * 1024;
+    std::list<Entry> entries_;
+    qsizetype bytes_ = 0;
+};
+
+ScaledPictureCache &scaledPictures()
+{
+    static ScaledPictureCache cache;
+    return cache;
+}
+
+QImage::Format fastFormatFor(const QImage &image)
+{
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+} // namespace
 
 CaptionPanel::CaptionPanel(QWidget *parent) : QWidget(parent)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(12);
-    setFont(f);
+    f.setPointSizeF(fontSize_);
+    f.setBold(false);
+    f.setItalic(false);
+    applyFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -22,37 +78,44 @@ void CaptionPanel::setCaption(const QString &text)
     update();
 }
 
+// The panel's font never takes anything from its container's font, and a
+// container's font reaches its child panels only where they ask for it.
+void CaptionPanel::applyFont(QFont font)
+{
+    font.setPointSizeF(qMax(fontSize_, 0.1));
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(font);
+    update();
+}
+
 QString CaptionPanel::fontName() const { return font().family(); }
 void CaptionPanel::setFontName(const QString &face)
 {
     QFont f = font();
     f.setFamily(face);
-    setFont(f);
-    update();
+    applyFont(f);
 }
-double CaptionPanel::fontSize() const { return font().pointSizeF(); }
+
 void CaptionPanel::setFontSize(double points)
 {
-    QFont f = font();
-    f.setPointSizeF(points > 0 ? points : 0.1);
-    setFont(f);
-    update();
+    fontSize_ = points;
+    applyFont(font());
 }
+
 bool CaptionPanel::fontBold() const { return font().bold(); }
 void CaptionPanel::setFontBold(bool bold)
 {
     QFont f = font();
     f.setBold(bold);
-    setFont(f);
-    update();
+    applyFont(f);
 }
+
 bool CaptionPanel::fontItalic() const { return font().italic(); }
 void CaptionPanel::setFontItalic(bool italic)
 {
     QFont f = font();
     f.setItalic(italic);
-    setFont(f);
-    update();
+    applyFont(f);
 }
 
 void CaptionPanel::setForeColor(const QColor &color)
@@ -60,20 +123,37 @@ void CaptionPanel::setForeColor(const QColor &color)
     foreColor_ = color;
     update();
 }
+
 void CaptionPanel::setBackColor(const QColor &color)
 {
     backColor_ = color;
     update();
 }
+
 void CaptionPanel::setPicture(const QImage &image)
 {
-    picture_ = image;
+    picture_ = image.isNull() || image.format() == fastFormatFor(image)
+                   ? image
+                   : image.convertToFormat(fastFormatFor(image));
+    scaledPicture_ = QImage();
     update();
 }
+
+void CaptionPanel::setCaptionShadow(bool on)
+{
+    captionShadow_ = on;
+    update();
+}
+
 void CaptionPanel::setFrameSpacing(int pixels)
 {
     frameSpacing_ = qMax(0, pixels);
-    realignChildren();
+}
+
+void CaptionPanel::moveTo(const QRect &rect)
+{
+    setGeometry(rect);
+    noteSizeChange();
 }
 
 void CaptionPanel::repaintNow() { repaint(); }
@@ -86,8 +166,21 @@ void CaptionPanel::setDesignSize(const QSize &size)
 
 void CaptionPanel::addProportionalChild(QWidget *child, const QRect &designRect)
 {
-    child->setParent(this);
+    if (!child)
+        return;
+    if (child->parentWidget() != this)
+        child->setParent(this);
+    for (auto &c : children_) {
+        if (c.widget == child) {
+            c.designRect = designRect;
+            realignChildren();
+            return;
+        }
+    }
     children_.append({child, designRect});
+    connect(child, &QObject::destroyed, this, [this](QObject *gone) {
+        children_.removeIf([gone](const ProportionalChild &c) { return c.widget == gone; });
+    });
     realignChildren();
 }
 
@@ -97,26 +190,53 @@ void CaptionPanel::realignChildren()
         return;
     const double sx = double(width()) / designSize_.width();
     const double sy = double(height()) / designSize_.height();
-    for (const auto &c : children_) {
+    // A child's handler may change the list (or delete a child): walk a copy.
+    const auto children = children_;
+    for (const auto &c : children) {
         const int left = qRound(c.designRect.left() * sx);
         const int top = qRound(c.designRect.top() * sy);
         const int right = qRound((c.designRect.left() + c.designRect.width()) * sx);
         const int bottom = qRound((c.designRect.top() + c.designRect.height()) * sy);
-        c.widget->setGeometry(left, top, qMax(0, right - left), qMax(0, bottom - top));
+        const QRect placed(left, top, qMax(0, right - left), qMax(0, bottom - top));
+        if (auto *panel = qobject_cast<CaptionPanel *>(c.widget))
+            panel->moveTo(placed);
+        else
+            c.widget->setGeometry(placed);
     }
 }
 
-void CaptionPanel::paintEvent(QPaintEvent *)
+void CaptionPanel::noteSizeChange()
+{
+    if (size() == alignedSize_)
+        return;
+    alignedSize_ = size();
+    realignChildren();
+    emit realignFrame();
+}
+
+const QImage &CaptionPanel::pictureForSize(const QSize &size)
+{
+    if (scaledPicture_.size() != size)
+        scaledPicture_ = scaledPictures().get(picture_, size);
+    return scaledPicture_;
+}
+
+void CaptionPanel::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    if (!picture_.isNull())
-        p.drawImage(rect(), picture_);
+    if (!picture_.isNull() && !size().isEmpty())
+        p.drawImage(event->rect().topLeft(), pictureForSize(size()), event->rect());
     else
-        p.fillRect(rect(), backColor_);
+        p.fillRect(event->rect(), backColor_);
     if (caption_.isEmpty())
         return;
-    p.setPen(foreColor_);
     p.setFont(font());
+    if (captionShadow_) {
+        const int offset = qMax(1, QFontMetrics(font()).height() / 24);
+        p.setPen(QColor(0, 0, 0, 170));
+        p.drawText(rect().translated(offset, offset), Qt::AlignCenter, caption_);
+    }
+    p.setPen(foreColor_);
     p.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
@@ -138,21 +258,22 @@ void CaptionPanel::mousePressEvent(QMouseEvent *event)
     if (mods & Qt::AltModifier)
         shift |= AltMask;
     pressed_ = event->button() == Qt::LeftButton;
-    emit mouseDown(button, shift);
+    event->accept();
+    emit mouseDown(button, shift); // the handler may delete this panel
 }
 
 void CaptionPanel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasPressed = pressed_;
     pressed_ = false;
+    event->accept();
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
 void CaptionPanel::resizeEvent(QResizeEvent *)
 {
-    realignChildren();
-    emit realignFrame();
+    noteSizeChange();
 }
 
 } // namespace pryx

@@ -3,6 +3,10 @@
 // the panel's font (broken only at its line feeds), colours, a background
 // picture stretched to the panel, a marker text, and, as a container, child
 // panels kept at fixed proportions of a design size.
+//
+// Size changes made through moveTo() (and by a container placing its
+// children) are reported at once with realignFrame(), also while the panel
+// or its window is still hidden.
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -21,12 +25,14 @@ public:
 
     explicit CaptionPanel(QWidget *parent = nullptr);
 
+    // The caption is also the panel's accessible name.
     QString caption() const { return caption_; }
     void setCaption(const QString &text);
 
+    // The caption's font; font() is the same font.
     QString fontName() const;
     void setFontName(const QString &face);
-    double fontSize() const; // points, fractional
+    double fontSize() const { return fontSize_; } // points, fractional, as set
     void setFontSize(double points);
     bool fontBold() const;
     void setFontBold(bool bold);
@@ -41,6 +47,11 @@ public:
     QImage picture() const { return picture_; }
     void setPicture(const QImage &image); // a null image removes it
 
+    // A dark copy of the caption a little below and right of it, for
+    // captions over busy pictures. Off unless asked for.
+    bool captionShadow() const { return captionShadow_; }
+    void setCaptionShadow(bool on);
+
     QString marker() const { return marker_; }
     void setMarker(const QString &text) { marker_ = text; }
 
@@ -48,11 +59,14 @@ public:
     int frameSpacing() const { return frameSpacing_; }
     void setFrameSpacing(int pixels);
 
-    void moveTo(const QRect &rect) { setGeometry(rect); }
+    // Moves and resizes; a changed size realigns the children and raises
+    // realignFrame() before this returns.
+    void moveTo(const QRect &rect);
     void repaintNow(); // synchronous repaint
 
     // Container use: children keep their design rectangle's proportions of
     // the design size whenever this panel is resized.
+    QSize designSize() const { return designSize_; }
     void setDesignSize(const QSize &size);
     void addProportionalChild(QWidget *child, const QRect &designRect);
     void realignChildren();
@@ -60,7 +74,7 @@ public:
 signals:
     void clicked();
     void mouseDown(int button, int shift);
-    // This panel's size changed (after its children were placed).
+    // This panel's size changed (raised after its children were placed).
     void realignFrame();
 
 protected:
@@ -75,14 +89,22 @@ private:
         QRect designRect;
     };
 
+    void applyFont(QFont font);
+    void noteSizeChange();
+    const QImage &pictureForSize(const QSize &size);
+
     QString caption_;
+    double fontSize_ = 12;
     QColor foreColor_{Qt::white};
     QColor backColor_{Qt::black};
     QImage picture_;
+    QImage scaledPicture_; // picture_ stretched to scaledPicture_.size()
+    bool captionShadow_ = false;
     QString marker_;
     int frameSpacing_ = 0;
     QSize designSize_;
     QVector<ProportionalChild> children_;
+    QSize alignedSize_{-1, -1};
     bool pressed_ = false;
 };
 
