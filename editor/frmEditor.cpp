@@ -1,9 +1,282 @@
+// Construction and layout of the editor window.
 #include "editor/frmEditor.h"
 
 #include "app/Game.h"
+#include "app/Pictures.h"
+#include "platform/CaptionPanel.h"
+#include "platform/PictureBox.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+
+namespace {
+
+// The fields' design area, and the margin the main panel keeps around it.
+constexpr QSize kDesignArea(506, 341);
+constexpr int kDesignMargin = 8;
+constexpr int kButtonGap = 5;
+constexpr int kLabelGap = 4;
+
+QFont ArialOf(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    return font;
+}
+QFont LabelFont() { return ArialOf(9.75); }
+QFont FieldFont() { return ArialOf(8.25); }
+
+QRect InPanel(const QRect &designRect) { return designRect.translated(kDesignMargin, kDesignMargin); }
+
+QRect AnswerRect(int j) { return {84, 120 + 44 * j, 417, 21}; }
+QRect QuestionRect(int j) { return {84, 140 + 44 * j, 417, 21}; }
+
+} // namespace
 
 frmEditor::frmEditor(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("Question Editor/Creator"));
+    CreateMenu();
+    CreateMainPanel();
+    ConnectFieldChanges();
+    Form_Load();
+}
+
+void frmEditor::CreateMenu()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setNativeMenuBar(false);
+    auto add = [this](const char *name, const QString &text, void (frmEditor::*handler)()) {
+        QAction *action = menuBar->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    mnuNew = add("mnuNew", QStringLiteral("&New"), &frmEditor::mnuNew_Click);
+    mnuOpen = add("mnuOpen", QStringLiteral("&Open..."), &frmEditor::mnuOpen_Click);
+    mnuSave = add("mnuSave", QStringLiteral("&Save As..."), &frmEditor::mnuSave_Click);
+    mnuExit = add("mnuExit", QStringLiteral("&Exit"), &frmEditor::mnuExit_Click);
+}
+
+QLabel *frmEditor::AddLabel(const QString &text, const QRect &fieldRect)
+{
+    // Labels sit right-aligned against their field; the left column's start at
+    // the design area's edge, the seconds label after the description field.
+    const int labelLeft = fieldRect.left() > 400 ? 378 : 0;
+    auto *label = new QLabel(text);
+    label->setFont(LabelFont());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    const QRect rect(labelLeft, fieldRect.top(), fieldRect.left() - kLabelGap - labelLeft, fieldRect.height());
+    vseMain->addProportionalChild(label, InPanel(rect));
+    return label;
+}
+
+QLineEdit *frmEditor::AddTextField(const QString &name, const QString &label, const QRect &designRect)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setFont(FieldFont());
+    field->setAccessibleName(label);
+    vseMain->addProportionalChild(field, InPanel(designRect));
+    QLabel *caption = AddLabel(label, designRect);
+    caption->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    caption->setBuddy(field);
+    return field;
+}
+
+QComboBox *frmEditor::AddSelector(const QString &name, const QString &label, int itemCount, const QRect &designRect)
+{
+    auto *selector = new QComboBox;
+    selector->setObjectName(name);
+    selector->setFont(FieldFont());
+    selector->setAccessibleName(label);
+    for (int i = 1; i <= itemCount; ++i)
+        selector->addItem(QString::number(i));
+    vseMain->addProportionalChild(selector, InPanel(designRect));
+    QLabel *caption = AddLabel(label, designRect);
+    caption->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    caption->setBuddy(selector);
+    if (name == QLatin1String("cmbCategories"))
+        lblCategories_ = caption;
+    return selector;
+}
+
+pryx::CaptionPanel *frmEditor::AddButtonPanel(const QString &name, const QRect &designRect)
+{
+    auto *panel = new pryx::CaptionPanel;
+    panel->setObjectName(name);
+    panel->setBackColor(QColor(0, 0, 128));
+    vseMain->addProportionalChild(panel, InPanel(designRect));
+    return panel;
+}
+
+void frmEditor::CreateMainPanel()
+{
+    picBlue = new pryx::PictureBox(this);
+    picBlue->setObjectName(QStringLiteral("picBlue"));
+
+    vseMain = new pryx::CaptionPanel(this);
+    vseMain->setObjectName(QStringLiteral("vseMain"));
+    vseMain->setDesignSize(kDesignArea + QSize(2 * kDesignMargin, 2 * kDesignMargin));
+    vseMain->setBackColor(QColor(0, 0, 128));
+
+    txtDesc = AddTextField(QStringLiteral("txtDesc"), QStringLiteral("Description:"), {84, 4, 289, 21});
+    txtSecs = AddTextField(QStringLiteral("txtSecs"), QStringLiteral("Secs/Answer:"), {472, 4, 29, 21});
+    txtSecs->setMaxLength(2);
+    txtSecs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSecs));
+    txtSecs->setText(QStringLiteral("20"));
+    txtSecs->installEventFilter(this);
+
+    cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
+    vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});
+    roundGroup_ = new QButtonGroup(this);
+    const QStringList roundCaptions{QStringLiteral("Round 1"), QStringLiteral("Round 2"), QStringLiteral("Final")};
+    for (int r = 0; r < 3; ++r) {
+        auto *button = new QPushButton(roundCaptions[r], vseRounds);
+        button->setObjectName(QStringLiteral("optRound_%1").arg(r));
+        button->setFont(LabelFont());
+        button->setCheckable(true);
+        roundGroup_->addButton(button, r);
+        optRound[size_t(r)] = button;
+    }
+
+    cmbCategories = AddSelector(QStringLiteral("cmbCategories"), QStringLiteral("Categories:"), 6, {84, 60, 37, 22});
+    vseCategories = AddButtonPanel(QStringLiteral("vseCategories"), {128, 60, 373, 21});
+    categoryGroup_ = new QButtonGroup(this);
+    for (int c = 0; c < 6; ++c) {
+        auto *button = new QPushButton(QStringLiteral("Cat. %1").arg(c + 1), vseCategories);
+        button->setObjectName(QStringLiteral("optCategory_%1").arg(c));
+        button->setFont(LabelFont());
+        button->setCheckable(true);
+        categoryGroup_->addButton(button, c);
+        optCategory[size_t(c)] = button;
+    }
+
+    txtName = AddTextField(QStringLiteral("txtName"), QStringLiteral("Cat. Title:"), {84, 92, 417, 21});
+    for (int j = 0; j < 5; ++j) {
+        txtAnswer[size_t(j)] =
+            AddTextField(QStringLiteral("txtAnswer_%1").arg(j), QStringLiteral("Answer %1:").arg(j + 1), AnswerRect(j));
+        txtQuestion[size_t(j)] = AddTextField(QStringLiteral("txtQuestion_%1").arg(j),
+                                              QStringLiteral("Question %1:").arg(j + 1), QuestionRect(j));
+        lblAnswer_[size_t(j)] = vseMain->findChild<QLabel *>(QStringLiteral("lblAnswer_%1").arg(j));
+        lblQuestion_[size_t(j)] = vseMain->findChild<QLabel *>(QStringLiteral("lblQuestion_%1").arg(j));
+    }
+
+    // Tab order follows the rows from top to bottom.
+    QWidget *previous = txtDesc;
+    for (QWidget *next : std::initializer_list<QWidget *>{txtSecs, cmbRounds, cmbCategories, txtName}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (int j = 0; j < 5; ++j) {
+        setTabOrder(previous, txtAnswer[size_t(j)]);
+        setTabOrder(txtAnswer[size_t(j)], txtQuestion[size_t(j)]);
+        previous = txtQuestion[size_t(j)];
+    }
+
+    connect(vseMain, &pryx::CaptionPanel::realignFrame, this, &frmEditor::vseMain_RealignFrame);
+    connect(vseRounds, &pryx::CaptionPanel::realignFrame, this, &frmEditor::RefreshRoundButtons);
+    connect(vseCategories, &pryx::CaptionPanel::realignFrame, this, &frmEditor::RefreshCategoryButtons);
+}
+
+void frmEditor::Form_Load()
+{
+    const QSize outer(640, 480);
+    resize(outer);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    }
+    SelectRoundCount(1);
+    SelectCategoryCount(5);
+    SetModified(false);
+    mnuNew_Click();
+}
+
+void frmEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (!FileToLoad.isEmpty())
+        LoadSetFile(FileToLoad);
+}
+
+void frmEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmEditor::Form_Resize()
+{
+    pryx::PaintGradient(*this);
+    const int menuHeight = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, width(), menuHeight);
+    vseMain->moveTo(QRect(0, menuHeight, width(), qMax(0, height() - menuHeight)));
+    vseMain_RealignFrame();
+}
+
+void frmEditor::vseMain_RealignFrame()
+{
+    // The panels show the window's background behind them, so they look
+    // transparent over the gradient.
+    vseMain->setPicture(pryx::BackgroundRegion(*this, vseMain->geometry()));
+    const QRect behindRounds(vseRounds->mapTo(this, QPoint(0, 0)), vseRounds->size());
+    picBlue->setPixelSize(vseRounds->size());
+    picBlue->clear();
+    picBlue->drawImage(QPoint(0, 0), pryx::BackgroundRegion(*this, behindRounds));
+    vseRounds->setPicture(picBlue->image());
+    vseCategories->setPicture(picBlue->image());
+}
+
+void frmEditor::ArrangeButtonRow(pryx::CaptionPanel *panel, const QList<QPushButton *> &buttons)
+{
+    // Every button keeps the width of an equal share of the full row; the
+    // visible ones line up from the left in their order.
+    const int count = int(buttons.size());
+    const int slotWidth = qMax(0, (panel->width() - (count - 1) * kButtonGap) / count);
+    int left = 0;
+    for (QPushButton *button : buttons) {
+        if (button->isHidden())
+            continue;
+        button->setGeometry(left, 0, slotWidth, panel->height());
+        left += slotWidth + kButtonGap;
+    }
+}
+
+void frmEditor::RefreshRoundButtons()
+{
+    ArrangeButtonRow(vseRounds, {optRound.begin(), optRound.end()});
+    vseRounds->update();
+}
+
+void frmEditor::RefreshCategoryButtons()
+{
+    ArrangeButtonRow(vseCategories, {optCategory.begin(), optCategory.end()});
+    vseCategories->update();
+}
+
+bool frmEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtSecs && event->type() == QEvent::FocusOut) {
+        // Another window taking the focus (a dialog, a menu) is not leaving the field.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSecs_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
 }

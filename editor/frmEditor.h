@@ -1,8 +1,25 @@
 #pragma once
+// The Question Editor/Creator: one question set in memory, shown one round
+// and one category at a time, with New, Open, Save As and Exit.
+#include "questionset/QuestionSet.h"
+
 #include <QString>
 #include <QWidget>
+#include <array>
 
-namespace pryx { class Game; }
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+
+namespace pryx {
+class CaptionPanel;
+class Game;
+class PictureBox;
+}
 
 class frmEditor : public QWidget {
     Q_OBJECT
@@ -13,6 +30,93 @@ public:
     // starts a new set. The selection window sets it before showing us.
     QString FileToLoad;
 
+    // The working model.
+    const pryx::QuestionSet &Set() const { return set_; }
+    int ShownRound() const { return shownRound_; }
+    int ShownCategory() const { return shownCategory_; }
+    bool IsModified() const { return modified_; }
+    QString CurrentFileBase() const { return currentFileBase_; }
+
+    void SetModified(bool flag) { modified_ = flag; }
+    void ResetToNewSet();
+    void ShowRound(int r);
+    void ShowCategory(int c);
+    void ApplyRoundCount();
+    void ApplyCategoryCount();
+
+    // The file commands. ConfirmSaveWork tells whether the caller may go on.
+    bool ConfirmSaveWork(const QString &title);
+    void mnuNew_Click();
+    void mnuOpen_Click();
+    void mnuSave_Click();
+    void mnuExit_Click();
+    void LoadSetFile(const QString &path);
+
+    // Controls, named as the window names them.
+    QMenuBar *menuBar = nullptr;
+    QAction *mnuNew = nullptr;
+    QAction *mnuOpen = nullptr;
+    QAction *mnuSave = nullptr;
+    QAction *mnuExit = nullptr;
+    pryx::CaptionPanel *vseMain = nullptr;
+    QLineEdit *txtDesc = nullptr;
+    QLineEdit *txtSecs = nullptr;
+    QComboBox *cmbRounds = nullptr;
+    pryx::CaptionPanel *vseRounds = nullptr;
+    std::array<QPushButton *, 3> optRound{};
+    QComboBox *cmbCategories = nullptr;
+    pryx::CaptionPanel *vseCategories = nullptr;
+    std::array<QPushButton *, 6> optCategory{};
+    QLineEdit *txtName = nullptr;
+    std::array<QLineEdit *, 5> txtAnswer{};
+    std::array<QLineEdit *, 5> txtQuestion{};
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Construction, one group of controls at a time.
+    void CreateMenu();
+    void CreateMainPanel();
+    QLabel *AddLabel(const QString &text, const QRect &fieldRect);
+    QLineEdit *AddTextField(const QString &name, const QString &label, const QRect &designRect);
+    QComboBox *AddSelector(const QString &name, const QString &label, int itemCount, const QRect &designRect);
+    pryx::CaptionPanel *AddButtonPanel(const QString &name, const QRect &designRect);
+    void ConnectFieldChanges();
+
+    // Window opening and layout.
+    void Form_Load();
+    void Form_Resize();
+    void vseMain_RealignFrame();
+    void ArrangeButtonRow(pryx::CaptionPanel *panel, const QList<QPushButton *> &buttons);
+    void RefreshRoundButtons();
+    void RefreshCategoryButtons();
+    void SelectRoundCount(int index);
+    void SelectCategoryCount(int index);
+    void FillShownCategory();
+    void txtSecs_LostFocus();
+
+    // File command pieces.
+    QString DocumentsOrProgramFolder();
+    bool ConfirmAppendedNameReplace(const QString &path);
+
+    pryx::CategoryEntry &ShownEntry();
+
     pryx::Game &game_;
+    pryx::QuestionSet set_;
+    int shownRound_ = 0;
+    int shownCategory_ = 0;
+    bool modified_ = false;
+    bool loaded_ = false;
+    QString currentFileBase_;
+
+    QButtonGroup *roundGroup_ = nullptr;
+    QButtonGroup *categoryGroup_ = nullptr;
+    QLabel *lblCategories_ = nullptr;
+    std::array<QLabel *, 5> lblAnswer_{};
+    std::array<QLabel *, 5> lblQuestion_{};
+    pryx::PictureBox *picBlue = nullptr; // the strip of background behind the button panels
 };

@@ -1,9 +1,133 @@
 #include "help/frmHowToPlay.h"
 
 #include "app/Game.h"
+#include "app/Pictures.h"
+#include "help/HelpTopics.h"
+#include "platform/CaptionPanel.h"
+#include "platform/PictureBox.h"
+#include "select/frmSelect.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kMargin = 15;
+constexpr int kButtonPanelHeight = 50;
+constexpr int kButtonInset = 6; // between the panel's edge and its buttons, and between buttons
+
+QFont HelpFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+// The text box breaks paragraphs at line feeds only.
+QString AsBoxText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+} // namespace
 
 frmHowToPlay::frmHowToPlay(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
 {
     setObjectName(QStringLiteral("frmHowToPlay"));
     setWindowTitle(QStringLiteral("How To Play Trivolo!"));
+    CreateControls();
+    Form_Load();
+}
+
+void frmHowToPlay::CreateControls()
+{
+    vseButtons = new pryx::CaptionPanel(this);
+    vseButtons->setObjectName(QStringLiteral("vseButtons"));
+    connect(vseButtons, &pryx::CaptionPanel::realignFrame, this, &frmHowToPlay::ArrangeTopicButtons);
+
+    // Exclusive once the host has pressed one; none is pressed at first.
+    topicGroup_ = new QButtonGroup(this);
+    topicGroup_->setExclusive(true);
+    for (int i = 0; i < pryx::kHelpTopicCount; ++i) {
+        auto *button = new QPushButton(pryx::HelpTopicCaption(i), vseButtons);
+        button->setObjectName(QStringLiteral("optHelp_%1").arg(i));
+        button->setFont(HelpFont());
+        button->setCheckable(true);
+        topicGroup_->addButton(button, i);
+        optHelp[size_t(i)] = button;
+    }
+    connect(topicGroup_, &QButtonGroup::idClicked, this, &frmHowToPlay::optHelp_Click);
+
+    picText = new pryx::PictureBox(this);
+
+    txtPlay = new QPlainTextEdit(this);
+    txtPlay->setObjectName(QStringLiteral("txtPlay"));
+    txtPlay->setFont(HelpFont());
+    txtPlay->setReadOnly(true);
+    txtPlay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtPlay->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void frmHowToPlay::Form_Load()
+{
+    resize(640, 480);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - 640) / 2, area.top() + (area.height() - 480) / 2);
+    }
+    optHelp_Click(0);
+}
+
+void frmHowToPlay::optHelp_Click(int Index)
+{
+    const QString text = pryx::HelpTopicText(Index);
+    if (text.isEmpty())
+        return;
+    txtPlay->setPlainText(AsBoxText(text));
+}
+
+void frmHowToPlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmHowToPlay::Form_Resize()
+{
+    const int sw = width();
+    const int sh = height();
+    pryx::PaintGradient(*this);
+
+    vseButtons->moveTo(QRect(kMargin, kMargin, qMax(0, sw - 2 * kMargin), kButtonPanelHeight));
+
+    // The gradient varies only from left to right, so the strip at the top of
+    // the window matches what lies behind the panel.
+    picText->setPixelSize(vseButtons->size());
+    picText->clear();
+    picText->drawImage(QPoint(0, 0), pryx::BackgroundRegion(*this, QRect(QPoint(kMargin, 0), vseButtons->size())));
+    vseButtons->setPicture(picText->image());
+
+    const int textTop = vseButtons->y() + kMargin + vseButtons->height();
+    txtPlay->setGeometry(kMargin, textTop, qMax(0, sw - 2 * kMargin),
+                         qMax(0, sh - 3 * kMargin - vseButtons->height()));
+}
+
+void frmHowToPlay::ArrangeTopicButtons()
+{
+    const int count = int(optHelp.size());
+    const int inner = vseButtons->width() - 2 * kButtonInset - (count - 1) * kButtonInset;
+    const int height = qMax(0, vseButtons->height() - 2 * kButtonInset);
+    for (int i = 0; i < count; ++i) {
+        const int left = kButtonInset + (inner * i) / count + i * kButtonInset;
+        const int right = kButtonInset + (inner * (i + 1)) / count + i * kButtonInset;
+        optHelp[size_t(i)]->setGeometry(left, kButtonInset, qMax(0, right - left), height);
+    }
+}
+
+void frmHowToPlay::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    game_.Select().show();
 }

@@ -1,13 +1,41 @@
 #pragma once
+// The How To Play window: five topic buttons over a text area.
 #include <QWidget>
+#include <array>
 
-namespace pryx { class Game; }
+class QButtonGroup;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pryx {
+class CaptionPanel;
+class Game;
+class PictureBox;
+}
 
 class frmHowToPlay : public QWidget {
     Q_OBJECT
 public:
     explicit frmHowToPlay(pryx::Game &game, QWidget *parent = nullptr);
 
+    // Shows topic Index (0..4) in the text area; other indexes do nothing.
+    void optHelp_Click(int Index);
+
+    pryx::CaptionPanel *vseButtons = nullptr;
+    std::array<QPushButton *, 5> optHelp{};
+    QPlainTextEdit *txtPlay = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void CreateControls();
+    void Form_Load();
+    void Form_Resize();
+    void ArrangeTopicButtons();
+
     pryx::Game &game_;
+    QButtonGroup *topicGroup_ = nullptr;
+    pryx::PictureBox *picText = nullptr; // scratch surface for the panel's copy of the background
 };
