@@ -3,6 +3,7 @@
 #   ./pryx.sh play       install what is missing, build, start the game
 #   ./pryx.sh test       install what is missing, build, run every test
 #   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
+#   ./pryx.sh fuzz [S]   build the libFuzzer targets with clang, run each S seconds
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
 
 install_missing() {
     local missing=()
+    local packages=("${packages[@]}" "$@")
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
@@ -45,8 +47,12 @@ test-asan)
     build asan
     ctest --preset asan -j "$jobs"
     ;;
+fuzz)
+    install_missing clang libclang-rt-14-dev
+    tools/fuzz.sh "${2:-30}"
+    ;;
 *)
-    echo "usage: $0 play | test | test-asan" >&2
+    echo "usage: $0 play | test | test-asan | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
