@@ -1,8 +1,295 @@
-// Placeholder bodies so the board links until the clue flow lands here.
+// The clue flow: a press on a value cell, the TV showing value, answer and
+// question one click at a time, the daily double and the final round on the
+// TV, the answer timer, and the host's override that puts a cell back or
+// takes it off.
 #include "board/frmMain.h"
 
-void frmMain::ShowAnswerText(int) {}
-void frmMain::ShowQuestionText(int) {}
-void frmMain::vseQuestion_MouseDown(int, int, int) {}
-void frmMain::vseTV_Click() {}
-void frmMain::tmrQuestion_Timer() {}
+#include "app/Game.h"
+#include "board/PlayRules.h"
+#include "platform/Clock.h"
+#include "questionset/ProfileReader.h"
+
+#include <QFont>
+#include <QPointer>
+
+namespace rules = pryx::rules;
+
+namespace {
+
+constexpr int kOverrideShift = 7; // Shift + Ctrl + Alt
+constexpr int kSecondsBetweenClicks = 3;
+
+QFont PanelFont(const pryx::CaptionPanel &panel)
+{
+    QFont font(panel.fontName());
+    font.setPointSizeF(panel.fontSize() > 0 ? panel.fontSize() : 1.0);
+    font.setBold(panel.fontBold());
+    font.setItalic(panel.fontItalic());
+    return font;
+}
+
+// True once the board went away or began closing during a wait or an
+// animation: the caller must return without touching it again.
+bool Gone(const QPointer<frmMain> &board)
+{
+    return board.isNull() || board->BoardClosed();
+}
+
+} // namespace
+
+bool frmMain::CellInPlay(int Index) const
+{
+    return !vseQuestion[Index]->caption().isEmpty();
+}
+
+bool frmMain::ColumnEmpty(int Column) const
+{
+    for (int row = 0; row < rules::kRowCount; ++row)
+        if (CellInPlay(row * rules::kColumnCount + Column))
+            return false;
+    return true;
+}
+
+void frmMain::StashColumnTitleIfEmpty(int Column)
+{
+    if (!ColumnEmpty(Column))
+        return;
+    StashedTitle[Column] = vseCategory[Column]->caption();
+    vseCategory[Column]->setCaption(QString());
+    vseCategory[Column]->repaintNow();
+}
+
+QString frmMain::LookupInSet(const QString &Section, const QString &Key, const QString &Default) const
+{
+    return pryx::ProfileLookup(Section, Key, Default, game_.state.ChosenSetPath);
+}
+
+void frmMain::CramIntoTV(const QString &Text)
+{
+    CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height());
+}
+
+void frmMain::vseQuestion_MouseDown(int Index, int Button, int Shift)
+{
+    if (!InputReady() || BoardClosed() || Index < 0 || Index >= rules::kCellCount)
+        return;
+    if (!vseTV->isHidden())
+        return; // the TV covers the board: no cell can be reached
+    if (Button == pryx::CaptionPanel::LeftButton && Shift == kOverrideShift) {
+        OverrideCell(Index);
+        return;
+    }
+    if (!CellInPlay(Index)) {
+        if (Teams > 0 && game_.state.ClearedCells == rules::kCellCount) {
+            ++game_.state.CurrentRound;
+            BeginRound();
+        }
+        return;
+    }
+    ChooseCell(Index);
+}
+
+void frmMain::OverrideCell(int Index)
+{
+    const int column = Index % rules::kColumnCount;
+    pryx::CaptionPanel &cell = *vseQuestion[Index];
+    auto &state = game_.state;
+    if (CellInPlay(Index)) {
+        ++state.ClearedCells;
+        cell.setCaption(QString());
+        cell.repaintNow();
+        StashColumnTitleIfEmpty(column);
+        return;
+    }
+    if (vseCategory[column]->caption().isEmpty()) {
+        if (StashedTitle[column].isEmpty())
+            return;
+        vseCategory[column]->setCaption(StashedTitle[column]);
+        StashedTitle[column].clear();
+        vseCategory[column]->repaintNow();
+    }
+    --state.ClearedCells;
+    cell.setCaption(rules::CellCaption(Index, state.CurrentRound));
+    cell.repaintNow();
+}
+
+void frmMain::ChooseCell(int Index)
+{
+    auto &state = game_.state;
+    QPointer<frmMain> self(this);
+    pryx::CaptionPanel &cell = *vseQuestion[Index];
+
+    LastClickTime = game_.services.clock->nowSeconds();
+    CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
+    const bool dailyDouble = Index == state.DailyDoubleCells[0] || Index == state.DailyDoubleCells[1];
+    if (dailyDouble) {
+        PlayCueNoWait(101);
+        SetTvMarker(QStringLiteral("NO"));
+        vseTV->setCaption(QString());
+        lblValue->setText(cell.caption());
+        ZoomTV(cell, state.ScreenPictureIds[1]);
+        if (Gone(self))
+            return;
+        SetTvMarker(rules::MakeMarker(QStringLiteral("SQ"), Index));
+        CurrentValue = 100;
+    } else {
+        SetTvMarker(QStringLiteral("NO"));
+        vseTV->setFontName(cell.fontName());
+        vseTV->setFontSize(cell.fontSize());
+        vseTV->setFontBold(cell.fontBold());
+        vseTV->setFontItalic(cell.fontItalic());
+        vseTV->setCaption(cell.caption());
+        ZoomTV(cell, state.ScreenPictureIds[0]);
+        if (Gone(self))
+            return;
+        ShowClueHeader(Index, false);
+        SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), Index));
+    }
+    cell.setCaption(QString());
+    StashColumnTitleIfEmpty(Index % rules::kColumnCount);
+}
+
+void frmMain::ShowClueHeader(int Index, bool DailyDouble)
+{
+    const int column = Index % rules::kColumnCount;
+    const pryx::CaptionPanel &category = *vseCategory[column];
+    const QString title = category.caption().isEmpty() ? StashedTitle[column] : category.caption();
+    lblCategory->setText(title);
+    if (!DailyDouble)
+        lblValue->setText(vseQuestion[Index]->caption());
+    ShowAnswerText(Index);
+    lblCategory->setFont(PanelFont(category));
+    lblValue->setFont(lblCategory->font());
+    lblCategory->adjustSize();
+    lblValue->adjustSize();
+    // The TV fills the window, so its size stands for the screen's.
+    const int width = vseTV->width();
+    const int height = vseTV->height();
+    lblCategory->move(qRound(0.05 * width), qRound(0.05 * height));
+    lblValue->move(qRound(0.95 * width) - lblValue->width(), qRound(0.05 * height));
+    lblCategory->show();
+    lblValue->show();
+    lblCategory->raise();
+    lblValue->raise();
+}
+
+void frmMain::ShowAnswerText(int n)
+{
+    const rules::ClueKeys keys = rules::ClueKeysFor(game_.state.CurrentRound, n);
+    CramIntoTV(LookupInSet(keys.section, keys.answerKey, keys.answerKey));
+    vseTV->repaintNow();
+    if (n >= 0)
+        tmrQuestion->start();
+    else
+        tmrQuestion->stop();
+}
+
+void frmMain::ShowQuestionText(int n)
+{
+    tmrQuestion->stop();
+    const rules::ClueKeys keys = rules::ClueKeysFor(game_.state.CurrentRound, n);
+    CramIntoTV(LookupInSet(keys.section, keys.questionKey, keys.questionKey));
+    vseTV->repaintNow();
+}
+
+void frmMain::tmrQuestion_Timer()
+{
+    tmrQuestion->stop();
+    if (BoardClosed())
+        return;
+    PlayCueNoWait(108);
+}
+
+void frmMain::vseTV_Click()
+{
+    if (!InputReady() || BoardClosed())
+        return;
+    const qint64 now = game_.services.clock->nowSeconds();
+    if (now - LastClickTime < kSecondsBetweenClicks)
+        return;
+    LastClickTime = now;
+
+    const rules::TvMarkerValue marker = rules::ParseMarker(TvMarker());
+    if (marker.kind == QLatin1String("NO"))
+        return;
+    if (marker.kind == QLatin1String("FC"))
+        ShowFinalCategory();
+    else if (marker.kind == QLatin1String("FQ"))
+        ShowFinalAnswer();
+    else if (marker.kind == QLatin1String("SQ"))
+        ShowDailyDoubleAnswer(marker.number);
+    else if (marker.kind == QLatin1String("SA")) {
+        ShowQuestionText(marker.number);
+        SetTvMarker(QString());
+    } else
+        CloseTV();
+}
+
+void frmMain::ShowFinalCategory()
+{
+    const auto &ids = game_.state.ScreenPictureIds;
+    QPointer<frmMain> self(this);
+    SetTvMarker(QStringLiteral("NO"));
+    CurrentValue = 100;
+    RotateTV(ids[2], ids[0]);
+    if (Gone(self))
+        return;
+    PlayCueNoWait(104);
+    CramIntoTV(LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category")));
+    vseTV->repaintNow();
+    SetTvMarker(rules::MakeMarker(QStringLiteral("FQ"), rules::kFinalCell));
+}
+
+void frmMain::ShowFinalAnswer()
+{
+    const auto &ids = game_.state.ScreenPictureIds;
+    QPointer<frmMain> self(this);
+    SetTvMarker(QStringLiteral("NO"));
+    vseTV->setCaption(QString());
+    vseTV->repaintNow();
+    RotateTV(ids[0], ids[0]);
+    if (Gone(self))
+        return;
+    ShowAnswerText(rules::kFinalCell);
+    // The thinking time: clicks meanwhile meet the marker "NO".
+    if (!WaitForCue(105) || Gone(self))
+        return;
+    SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), rules::kFinalCell));
+}
+
+void frmMain::ShowDailyDoubleAnswer(int Index)
+{
+    if (Index < 0 || Index >= rules::kCellCount)
+        return;
+    const auto &ids = game_.state.ScreenPictureIds;
+    QPointer<frmMain> self(this);
+    RotateTV(ids[1], ids[0]);
+    if (Gone(self))
+        return;
+    ShowClueHeader(Index, true);
+    SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), Index));
+}
+
+void frmMain::CloseTV()
+{
+    auto &state = game_.state;
+    QPointer<frmMain> self(this);
+    tmrQuestion->stop();
+    vseTV->hide();
+    ++state.ClearedCells;
+    if (state.ClearedCells != rules::kCellCount)
+        return;
+    const int16_t round = state.CurrentRound;
+    if (round < 2) {
+        // Presses and keys are handled during the chime; a press on an empty
+        // cell (with teams) or Shift+Alt+Ctrl+N may move on meanwhile.
+        if (!WaitForCue(102) || Gone(self))
+            return;
+        if (state.CurrentRound != round)
+            return; // the next round was set up during the wait
+    }
+    if (Teams == 0) {
+        ++state.CurrentRound;
+        BeginRound();
+    }
+}

@@ -1,4 +1,128 @@
-// Placeholder body so the board links until the round set-up lands here.
+// Round progression: BeginRound sets up the round named by CurrentRound,
+// skipping rounds the set lacks, and ends the game with the scores box.
 #include "board/frmMain.h"
 
-void frmMain::BeginRound() {}
+#include "app/Game.h"
+#include "board/PlayRules.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/Random.h"
+
+#include <QPointer>
+
+namespace rules = pryx::rules;
+
+void frmMain::BeginRound()
+{
+    if (BoardClosed())
+        return;
+    auto &state = game_.state;
+    // Each skipped round starts the set-up over with the next one.
+    for (;;) {
+        game_.services.random->seed(static_cast<quint64>(game_.services.clock->nowMilliseconds()));
+        const int round = state.CurrentRound;
+        const QString present = round == 3
+                                    ? LookupInSet(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory)
+                                    : LookupInSet(rules::RoundSection(round), rules::CategoryKey(0), rules::kNoCategory);
+        if (present == rules::kNoCategory && round < 4) {
+            ++state.CurrentRound;
+            continue;
+        }
+        if (round == 1 || round == 2) {
+            if (SetUpNormalRound(round))
+                return;
+            ++state.CurrentRound; // every column empty
+            continue;
+        }
+        if (round == 3)
+            SetUpFinalRound();
+        else
+            EndOfGame();
+        return;
+    }
+}
+
+void frmMain::ShowBoardRows(bool Visible)
+{
+    vseCategories->setVisible(Visible);
+    for (pryx::CaptionPanel *row : vseQuestions)
+        row->setVisible(Visible);
+}
+
+bool frmMain::SetUpNormalRound(int Round)
+{
+    auto &state = game_.state;
+    ShowBoardRows(false);
+    state.ClearedCells = 0;
+    for (int column = 0; column < rules::kColumnCount; ++column) {
+        QString title = LookupInSet(rules::RoundSection(Round), rules::CategoryKey(column), rules::kNoCategory);
+        if (title.isEmpty() || title == rules::kNoCategory) {
+            title.clear();
+            state.ClearedCells += rules::kRowCount;
+        }
+        vseCategory[column]->setCaption(title);
+    }
+    if (state.ClearedCells > 29)
+        return false;
+
+    PlayCueNoWait(103);
+    std::array<bool, rules::kCellCount> inPlay{};
+    for (int cell = 0; cell < rules::kCellCount; ++cell) {
+        inPlay[cell] = !vseCategory[cell % rules::kColumnCount]->caption().isEmpty();
+        vseQuestion[cell]->show();
+        vseQuestion[cell]->setCaption(inPlay[cell] ? rules::CellCaption(cell, Round) : QString());
+    }
+    state.DailyDoubleCells = rules::DrawDailyDoubles(*game_.services.random, inPlay, state.ClearedCells);
+
+    if (!isVisible())
+        show();
+    Form_Resize();
+    vseCategories->show();
+    for (int column = 0; column < rules::kColumnCount; ++column)
+        vseCategory_RealignFrame(column);
+    for (int row = 0; row < rules::kRowCount; ++row) {
+        vseQuestions[row]->show();
+        for (int column = 0; column < rules::kColumnCount; ++column)
+            vseQuestion_RealignFrame(row * rules::kColumnCount + column);
+    }
+    return true;
+}
+
+void frmMain::SetUpFinalRound()
+{
+    auto &state = game_.state;
+    QPointer<frmMain> self(this);
+    ShowBoardRows(false);
+    for (int cell = 0; cell < rules::kCellCount; ++cell) {
+        vseQuestion[cell]->show();
+        vseQuestion[cell]->setCaption(QString());
+        vseCategory[cell % rules::kColumnCount]->setCaption(QString());
+    }
+    ShowBoardRows(true);
+    state.ClearedCells = rules::kCellCount - 1; // closing the final clue makes 30
+    SetTvMarker(QStringLiteral("NO"));
+    vseTV->setCaption(QString());
+    ZoomTV(*vseQuestion[14], state.ScreenPictureIds[2]);
+    if (self.isNull() || BoardClosed())
+        return;
+    SetTvMarker(rules::MakeMarker(QStringLiteral("FC"), rules::kFinalCell));
+}
+
+void frmMain::EndOfGame()
+{
+    auto &state = game_.state;
+    QPointer<frmMain> self(this);
+    if (Teams > 0) {
+        pryx::PromptRequest box;
+        box.text = rules::ScoresBoxText(state.Scores, Teams);
+        box.buttons = pryx::PromptButtons::Ok;
+        box.icon = pryx::PromptIcon::None;
+        box.title = rules::kScoresTitle;
+        box.parent = this;
+        game_.services.prompts->ask(box);
+        if (self.isNull() || BoardClosed())
+            return;
+    }
+    PlayCueNoWait(106);
+    close();
+}

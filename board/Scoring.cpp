@@ -1,7 +1,80 @@
-// Placeholder bodies so the board links until the scoring keys land here.
+// The host's keyboard: team keys credit (or, with Shift, debit) the value of
+// the last clue; Shift+Alt+Ctrl+N ends the round, Shift+Alt+Ctrl+Q quits.
 #include "board/frmMain.h"
 
-#include <QKeyEvent>
+#include "app/Game.h"
+#include "board/PlayRules.h"
 
-bool frmMain::Form_KeyDown(int, int) { return false; }
-void frmMain::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <algorithm>
+#include <limits>
+
+namespace rules = pryx::rules;
+
+namespace {
+
+// Native scan codes are X keycodes only on the X11 and Wayland platforms.
+quint32 XkbKeycodeOf(const QKeyEvent &event)
+{
+    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb")
+                            || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return xkb ? event.nativeScanCode() : 0;
+}
+
+int32_t SaturatingAdd(int32_t score, int32_t delta)
+{
+    const qint64 sum = qint64(score) + delta;
+    return static_cast<int32_t>(std::clamp<qint64>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    const int keyCode = rules::BoardKeyCode(event->key(), event->modifiers(), XkbKeycodeOf(*event));
+    if (Form_KeyDown(keyCode, rules::ModifierSum(event->modifiers())))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool frmMain::Form_KeyDown(int KeyCode, int Shift)
+{
+    if (!InputReady() || BoardClosed())
+        return false;
+    if (!vseTV->isHidden())
+        return false; // a clue, a category or a picture is on the TV
+    const rules::KeyAction action = rules::InterpretKey(KeyCode, Shift, CurrentValue, Teams);
+    switch (action.command) {
+    case rules::KeyCommand::CloseBoard:
+        close();
+        break;
+    case rules::KeyCommand::NextRound:
+        ++game_.state.CurrentRound;
+        BeginRound();
+        break;
+    case rules::KeyCommand::Score:
+        AddToScore(action.team, action.delta);
+        break;
+    case rules::KeyCommand::None:
+        break;
+    }
+    return action.consumed;
+}
+
+void frmMain::AddToScore(int Team, int32_t Delta)
+{
+    int32_t &score = game_.state.Scores[Team - 1];
+    score = SaturatingAdd(score, Delta);
+    const QString text = rules::ScoreText(score);
+    if (Team - 1 < static_cast<int>(lblScore.size()) && lblScore[Team - 1]) {
+        lblScore[Team - 1]->setText(text);
+        lblScore[Team - 1]->adjustSize();
+    }
+    if (Team - 1 < static_cast<int>(lblScore2.size()) && lblScore2[Team - 1]) {
+        lblScore2[Team - 1]->setText(text);
+        lblScore2[Team - 1]->adjustSize();
+    }
+}

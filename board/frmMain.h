@@ -103,6 +103,31 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
+
+private:
+    void PlayCueNoWait(int32_t Cue); // Cues.cpp
+    // Clue flow (ClueFlow.cpp)
+    bool CellInPlay(int Index) const; // a cell is in play while its caption is not empty
+    bool ColumnEmpty(int Column) const;
+    void StashColumnTitleIfEmpty(int Column);
+    QString LookupInSet(const QString &Section, const QString &Key, const QString &Default) const;
+    void CramIntoTV(const QString &Text); // 80 % x 75 % of the TV from cell 0's font size
+    void OverrideCell(int Index);         // Shift+Ctrl+Alt with the left button
+    void ChooseCell(int Index);
+    void ShowClueHeader(int Index, bool DailyDouble);
+    void ShowFinalCategory();
+    void ShowFinalAnswer();
+    void ShowDailyDoubleAnswer(int Index);
+    void CloseTV();
+    // Scoring (Scoring.cpp)
+    void AddToScore(int Team, int32_t Delta);
+    // Rounds (Rounds.cpp)
+    void ShowBoardRows(bool Visible);
+    bool SetUpNormalRound(int Round); // false when all six columns are empty
+    void SetUpFinalRound();
+    void EndOfGame();
+
+protected:
     // ---- end of the rules-of-play section
 
     void resizeEvent(QResizeEvent *event) override;
