@@ -1,0 +1,45 @@
+#pragma once
+// The behaviour behind the six exports. A sound handle is a small positive
+// number naming a slot of this library's table: the caller's 32-bit handle
+// can never hold a pointer, and an unknown or stale number is refused
+// instead of being followed.
+#include "CueCatalog.h"
+#include "SoundDevice.h"
+
+#include <cstdint>
+#include <map>
+
+namespace pryxsnd {
+
+class SoundLibrary {
+public:
+    SoundLibrary(SoundDevice &device, const CueCatalog &cues);
+    ~SoundLibrary(); // shuts down, so no device outlives the library
+    SoundLibrary(const SoundLibrary &) = delete;
+    SoundLibrary &operator=(const SoundLibrary &) = delete;
+
+    int32_t InitSound(int32_t window);
+    int32_t LoadSound(int32_t id, int32_t *handle);
+    int32_t PlaySound(int32_t handle);
+    int32_t GetSoundStatus(int32_t handle);
+    int32_t UnloadSound(int32_t *handle);
+    void Shutdown();
+
+    bool isReady() const { return ready_; }
+    std::size_t loadedCount() const { return voices_.size(); }
+
+private:
+    void releaseEverything();
+    int32_t newHandle();
+    const Voice *voiceFor(int32_t handle) const;
+
+    SoundDevice &device_;
+    const CueCatalog &cues_;
+    bool ready_ = false;
+    std::map<int32_t, Voice> voices_;
+    // Numbers are not reused, so a handle kept past its unload or a shutdown
+    // names no sound.
+    int32_t lastHandle_ = 0;
+};
+
+} // namespace pryxsnd
