@@ -1,0 +1,260 @@
+#include "questionset/ProfileReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using pryx::ProfileLookup;
+using pryx::ReadProfileValue;
+
+namespace {
+
+// A literal with its embedded NUL bytes.
+template <std::size_t N>
+QByteArray Bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
+QByteArray Utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class tst_ProfileReader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    int fileCounter = 0;
+
+    QString writeFile(const QByteArray &bytes, const QString &name = QString())
+    {
+        const QString path = dir.filePath(name.isEmpty() ? QStringLiteral("f%1.TQ2").arg(++fileCounter) : name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void lookup_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("defaultValue");
+        QTest::addColumn<QString>("expected");
+
+        const QString d = QStringLiteral("DEF");
+        auto row = [&](const char *name, const QByteArray &content, const char *section, const char *key,
+                       const QString &expected, const QString &def = QStringLiteral("DEF")) {
+            QTest::newRow(name) << content << QString::fromUtf8(section) << QString::fromUtf8(key) << def << expected;
+        };
+
+        // Line ends
+        row("crlf", "[S]\r\nK=v\r\n", "S", "K", "v");
+        row("lf only", "[S]\nK=v\n", "S", "K", "v");
+        row("cr only", "[S]\rK=v\r", "S", "K", "v");
+        row("runs of cr and lf", "\r\n\n\r[S]\r\r\n\n\rK=v\n\r", "S", "K", "v");
+        row("no line end at the end", "[S]\r\nK=v", "S", "K", "v");
+        // Blanks
+        row("blanks around names and value", "  \t[ S ] \r\n \t K \t= \t v w \v\f\x1a\r\n", "S", "K", "v w");
+        row("blanks in asked names", "[S]\r\nK=v\r\n", " S\t", " K ", "v");
+        row("blank-only lines are skipped", "[S]\r\n \t \r\nK=v\r\n", "S", "K", "v");
+        // Section lines
+        row("name runs to the last bracket", "[S]x]\r\nK=v\r\n", "S]x", "K", "v");
+        row("partial name does not match", "[S]x]\r\nK=v\r\n", "S", "K", d);
+        row("text after the bracket ignored", "[S] comment\r\nK=v\r\n", "S", "K", "v");
+        row("bracket without close is a key", "[S]\r\n[K=v\r\n", "S", "[K", "v");
+        row("bracket without close stays in section", "[S]\r\n[broken\r\nK=v\r\n", "S", "K", "v");
+        row("keys before any section", "K=v\r\n[S]\r\nOther=1\r\n", "S", "K", d);
+        row("no sections at all", "K=v\r\nL=w\r\n", "S", "K", d);
+        row("key of another section", "[T]\r\nK=t\r\n[S]\r\nL=1\r\n", "S", "K", d);
+        row("sections in any order", "[T]\r\nK=t\r\n[S]\r\nK=s\r\n", "S", "K", "s");
+        // Key lines
+        row("first equals sign splits", "[S]\r\nK=a=b[c]\r\n", "S", "K", "a=b[c]");
+        row("empty value", "[S]\r\nK=\r\n", "S", "K", "");
+        row("blank value", "[S]\r\nK=   \r\n", "S", "K", "");
+        row("key without equals reads default", "[S]\r\nK\r\nK=later\r\n", "S", "K", d);
+        row("empty key name", "[S]\r\n=v\r\n", "S", "", "v");
+        // Case and first match
+        row("section case", "[rOUND1]\r\nK=v\r\n", "Round1", "K", "v");
+        row("key case", "[S]\r\ndEsCrIpTiOn=v\r\n", "S", "DESCRIPTION", "v");
+        row("non-ascii names ignore case", "[Gr\xC3\xB6\xC3\x9F" "e]\r\nK=v\r\n", "GR\xC3\x96\xC3\x9F" "E", "K", "v");
+        row("first key wins", "[S]\r\nK=1\r\nK=2\r\n", "S", "K", "1");
+        row("first section wins", "[S]\r\nK=1\r\n[S]\r\nK=2\r\nL=3\r\n", "S", "K", "1");
+        row("later same section is not read", "[S]\r\nK=1\r\n[S]\r\nL=3\r\n", "S", "L", d);
+        // Quotes
+        row("double quotes removed", "[S]\r\nK=\"v w\"\r\n", "S", "K", "v w");
+        row("single quotes removed", "[S]\r\nK='v'\r\n", "S", "K", "v");
+        row("blanks inside quotes kept", "[S]\r\nK= \" v \" \r\n", "S", "K", " v ");
+        row("only the outer pair", "[S]\r\nK=\"a\"b\"\r\n", "S", "K", "a\"b");
+        row("mismatched quotes kept", "[S]\r\nK=\"v'\r\n", "S", "K", "\"v'");
+        row("lone quote kept", "[S]\r\nK=\"\r\n", "S", "K", "\"");
+        row("empty quotes", "[S]\r\nK=\"\"\r\n", "S", "K", "");
+        row("quote at one end only", "[S]\r\nK=v\"\r\n", "S", "K", "v\"");
+        // Default
+        row("default loses trailing spaces", "[S]\r\n", "S", "K", "d", QStringLiteral("d   "));
+        row("default keeps leading spaces", "[S]\r\n", "S", "K", "  d", QStringLiteral("  d"));
+        row("default keeps trailing tab", "[S]\r\n", "S", "K", "d\t", QStringLiteral("d\t"));
+        // Length
+        row("value of 1999 bytes", "[S]\r\nK=" + QByteArray(1999, 'x') + "\r\n", "S", "K", QString(1999, u'x'));
+        row("value of 2000 bytes cut", "[S]\r\nK=" + QByteArray(2000, 'x') + "\r\n", "S", "K", QString(1999, u'x'));
+        row("quoted long value cut", "[S]\r\nK=\"" + QByteArray(3000, 'x') + "\"\r\n", "S", "K", QString(1999, u'x'));
+        row("cut never splits a utf-8 character", "[S]\r\nK=" + QString(1500, u'\u00E9').toUtf8() + "\r\n", "S",
+            "K", QString(999, u'\u00E9'));
+        row("cut counts windows-1252 bytes", "[S]\r\nK=" + QByteArray(2500, '\xE9') + "\r\n", "S", "K",
+            QString(1999, u'\u00E9'));
+        row("value of 100 KB on a line", "[S]\r\nK=" + QByteArray(100000, 'y') + "z\r\nL=1\r\n", "S", "K",
+            QString(1999, u'y'));
+        row("key after a 200 KB line", "[S]\r\nJ=" + QByteArray(200000, 'y') + "\r\nK=v\r\n", "S", "K", "v");
+        // Encodings
+        row("windows-1252", "[S]\r\nK=Caf\xE9 \x80 \x93q\x94\r\n", "S", "K", QStringLiteral("Caf\u00E9 \u20AC \u201Cq\u201D"));
+        row("utf-8 without mark", "[S]\r\nK=Caf\xC3\xA9 \xE2\x82\xAC\r\n", "S", "K", QStringLiteral("Caf\u00E9 \u20AC"));
+        row("utf-8 with mark", "\xEF\xBB\xBF[S]\r\nK=\xE6\x97\xA5\r\n", "S", "K", QStringLiteral("\u65E5"));
+        row("utf-8 mark before the section", "\xEF\xBB\xBF[S]\r\nK=v\r\n", "S", "K", "v");
+        row("one stray byte later makes it 1252", "[S]\r\nK=\xC3\xA9\r\n[T]\r\nL=\xE9\r\n", "S", "K",
+            QStringLiteral("\u00C3\u00A9"));
+        row("one stray byte earlier makes it 1252", "[T]\r\nL=\xE9\r\n[S]\r\nK=\xC3\xA9\r\n", "S", "K",
+            QStringLiteral("\u00C3\u00A9"));
+        row("truncated utf-8 at the end makes it 1252", "[S]\r\nK=\xC3\xA9\r\nL=\xE2\x82", "S", "K",
+            QStringLiteral("\u00C3\u00A9"));
+        row("utf-16 little endian", Utf16(QStringLiteral("[S]\r\nK=\u65E5\u00E9\r\n"), false), "S", "K",
+            QStringLiteral("\u65E5\u00E9"));
+        row("utf-16 big endian", Utf16(QStringLiteral("[S]\r\nK=\u65E5\u00E9\r\n"), true), "S", "K",
+            QStringLiteral("\u65E5\u00E9"));
+        row("utf-16 cut at 999 units", Utf16(QStringLiteral("[S]\r\nK=") + QString(1500, u'\u00E9'), false), "S",
+            "K", QString(999, u'\u00E9'));
+        // Hostile files
+        row("empty file", "", "S", "K", d);
+        row("only line ends", "\r\n\r\n\n", "S", "K", d);
+        row("nul bytes only", QByteArray(4096, '\0'), "S", "K", d);
+        row("nul byte makes it binary", Bytes("[S]\r\nK=v\r\n\0"), "S", "K", d);
+        row("picture file", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[S]\r\nK=v\r\n"), "S", "K", d);
+        row("utf-16 with nul unit", Utf16(QStringLiteral("[S]\r\nK=v") + QChar(0), false), "S", "K", d);
+        row("odd utf-16 byte count", Utf16(QStringLiteral("[S]\r\nK=v\r\n"), false) + "\x41", "S", "K", "v");
+        row("only a section line", "[S]", "S", "K", d);
+        row("unclosed bracket only", "[", "S", "K", d);
+    }
+
+    void lookup()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, defaultValue);
+        QFETCH(QString, expected);
+        const QString path = writeFile(content);
+        const QString value = ProfileLookup(section, key, defaultValue, path);
+        QCOMPARE(value.size(), expected.size());
+        QCOMPARE(value, expected);
+    }
+
+    void readProfileValue_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("value") << QByteArray("[S]\r\nK=v\r\n") << QStringLiteral("v");
+        QTest::newRow("empty value reads default") << QByteArray("[S]\r\nK=\r\n") << QStringLiteral("Nothing");
+        QTest::newRow("empty quotes read default") << QByteArray("[S]\r\nK=\"\"\r\n") << QStringLiteral("Nothing");
+        QTest::newRow("missing key reads default") << QByteArray("[S]\r\n") << QStringLiteral("Nothing");
+    }
+
+    void readProfileValue()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QCOMPARE(ReadProfileValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("Nothing"), writeFile(content)),
+                 expected);
+    }
+
+    void emptyDefaultForMissingKeyInEditorForm()
+    {
+        QCOMPARE(ReadProfileValue(QStringLiteral("S"), QStringLiteral("K"), QString(), writeFile("[S]\r\nK=\r\n")),
+                 QString());
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("missing folder") << "missingFolder";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("empty path") << "empty";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("character device") << "device";
+        QTest::newRow("dangling link") << "dangling";
+    }
+
+    // Nothing that is not an ordinary readable file may block or fail a lookup.
+    void paths()
+    {
+        QFETCH(QString, kind);
+        QString path;
+        if (kind == u"missing") {
+            path = dir.filePath(QStringLiteral("nope.TQ2"));
+        } else if (kind == u"missingFolder") {
+            path = dir.filePath(QStringLiteral("no/such/folder.TQ2"));
+        } else if (kind == u"folder") {
+            path = dir.filePath(QStringLiteral("folder.TQ2"));
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.TQ2")));
+        } else if (kind == u"fifo") {
+            path = dir.filePath(QStringLiteral("pipe.TQ2"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"device") {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == u"dangling") {
+            path = dir.filePath(QStringLiteral("link.TQ2"));
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.TQ2")), path));
+        }
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
+                 QStringLiteral("DEF"));
+    }
+
+    void unreadableFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString path = writeFile("[S]\r\nK=v\r\n");
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
+                 QStringLiteral("DEF"));
+    }
+
+    // A 100 MB file is streamed: the lookup finds a key behind all of it and
+    // gives the default for a missing one, without holding the file in memory.
+    void hugeFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("huge.TQ2"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("junk line without meaning\r\n").repeated(40000); // ~1 MB
+        QVERIFY(file.write("[Other]\r\n") > 0);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(block), block.size());
+        QVERIFY(file.write("[S]\r\nK=found\r\n") > 0);
+        file.close();
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
+                 QStringLiteral("found"));
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("DEF"), path),
+                 QStringLiteral("DEF"));
+        QFile::remove(path);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ProfileReader)
+#include "tst_ProfileReader.moc"
