@@ -4,6 +4,7 @@
 #include "dialogs/clsOpenSaveDlgFlags.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,6 +82,14 @@ QString refusalOf(const FileDialogRequest &request, const QStringList &files, QW
     return {};
 }
 
+// 0-based; the dialog reports the shown text, which lacks the patterns.
+int selectedFilterIndex(const QFileDialog &dialog, const QStringList &filters)
+{
+    if (const auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        return combo->currentIndex() < filters.size() ? combo->currentIndex() : -1;
+    return int(filters.indexOf(dialog.selectedNameFilter()));
+}
+
 } // namespace
 
 QString QtNameFilter(const FileDialogFilter &filter)
@@ -138,7 +147,7 @@ FileDialogResult QtFileDialogBackend::run(const FileDialogRequest &request)
         }
         result.accepted = !files.isEmpty();
         result.files = files;
-        result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        result.filterIndex = selectedFilterIndex(dialog, filters) + 1;
         result.readOnly = readOnly ? readOnly->isChecked() : has(request.flags, clsOpenSaveDlgFlags::kReadOnly);
         break;
     }
