@@ -1,0 +1,17 @@
+#pragma once
+// The one way the game plays its sounds: at most one cue loaded at a time,
+// a new cue cuts off the previous one, and a waiting cue keeps the windows
+// responsive until it has finished.
+#include <cstdint>
+
+namespace pryx {
+
+struct GameState;
+
+// Plays cue `cue` (101..108) of the sound library. With `wait`, returns once
+// the cue has finished and is unloaded, handling window events meanwhile;
+// handlers that run then may play cues of their own. Failures are silent:
+// without a library, or when the cue cannot be loaded, nothing plays.
+void PlayCue(GameState &state, int32_t cue, bool wait);
+
+} // namespace pryx
