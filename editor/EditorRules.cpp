@@ -11,8 +11,6 @@ constexpr int kFewestSeconds = 5;
 constexpr int kMostSeconds = 60;
 } // namespace
 
-bool IsSecondsCharacter(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 int SecondsValue(const QString &text)
 {
     // The number at the start of the text, as far as it reads as one.

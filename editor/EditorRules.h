@@ -5,10 +5,6 @@
 
 namespace pryx {
 
-// What the seconds field takes from a typed character: digits only (Backspace
-// and Enter are keys, not characters, and always reach it).
-bool IsSecondsCharacter(QChar c);
-
 // The seconds value the field's text stands for; empty or no number gives 0.
 int SecondsValue(const QString &text);
 

@@ -22,6 +22,7 @@ namespace {
 
 // The fields' design area, and the margin the main panel keeps around it.
 constexpr QSize kDesignArea(506, 341);
+constexpr QSize kOuterSize(640, 480);
 constexpr int kDesignMargin = 8;
 constexpr int kButtonGap = 5;
 constexpr int kLabelGap = 4;
@@ -50,6 +51,13 @@ frmEditor::frmEditor(pryx::Game &game, QWidget *parent) : QWidget(parent), game_
     CreateMainPanel();
     ConnectFieldChanges();
     Form_Load();
+}
+
+frmEditor::~frmEditor()
+{
+    // The main panel's fields go while the panel is whole, so it can still
+    // take each one off its list of placed children.
+    qDeleteAll(vseMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 void frmEditor::CreateMenu()
@@ -191,14 +199,21 @@ void frmEditor::CreateMainPanel()
     connect(vseCategories, &pryx::CaptionPanel::realignFrame, this, &frmEditor::RefreshCategoryButtons);
 }
 
-void frmEditor::Form_Load()
+void frmEditor::PlaceOnScreen()
 {
-    const QSize outer(640, 480);
-    resize(outer);
+    // The outer size counts the frame, which is known only once the window exists.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize outer = kOuterSize;
+    resize(outer - frame);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
     }
+}
+
+void frmEditor::Form_Load()
+{
+    PlaceOnScreen();
     SelectRoundCount(1);
     SelectCategoryCount(5);
     SetModified(false);
@@ -211,6 +226,7 @@ void frmEditor::showEvent(QShowEvent *event)
     if (loaded_)
         return;
     loaded_ = true;
+    PlaceOnScreen();
     if (!FileToLoad.isEmpty())
         LoadSetFile(FileToLoad);
 }

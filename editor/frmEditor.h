@@ -25,6 +25,7 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::Game &game, QWidget *parent = nullptr);
+    ~frmEditor() override;
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.
@@ -88,6 +89,7 @@ private:
     void ConnectFieldChanges();
 
     // Window opening and layout.
+    void PlaceOnScreen();
     void Form_Load();
     void Form_Resize();
     void vseMain_RealignFrame();

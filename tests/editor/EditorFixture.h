@@ -1,0 +1,104 @@
+#pragma once
+// A game with scripted prompts and dialogs, a temporary program folder and a
+// temporary home whose documents folder the editor's commands find.
+#include "app/Game.h"
+#include "dialogs/ScriptedFileDialogs.h"
+#include "editor/frmEditor.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/Random.h"
+#include "platform/Sleeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace pryx::testing {
+
+class EditorFixture {
+public:
+    EditorFixture()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        Services services;
+        services.prompts = &prompts;
+        services.clock = &clock;
+        services.sleeper = &sleeper;
+        services.random = &random;
+        services.dialogs = &dialogs;
+        game = std::make_unique<Game>(services, programFolder.path());
+    }
+
+    QString documents() const { return home.filePath(QStringLiteral("Documents")) + QLatin1Char('/'); }
+
+    frmEditor &openEditor(const QString &fileToLoad = QString())
+    {
+        frmEditor &editor = game->Editor();
+        editor.FileToLoad = fileToLoad;
+        editor.show();
+        return editor;
+    }
+
+    // Types as the host does: the field's text is replaced by what is typed.
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, char(c.unicode()));
+                continue;
+            }
+            // Characters beyond ASCII arrive as text without a key code.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
+    }
+
+    static void leave(QWidget *field, Qt::FocusReason reason = Qt::TabFocusReason)
+    {
+        QFocusEvent event(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(field, &event);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    // Boxes shown with this title.
+    QVector<PromptRequest> promptsTitled(const QString &title) const
+    {
+        QVector<PromptRequest> found;
+        for (const PromptRequest &request : prompts.shown)
+            if (request.title == title)
+                found.append(request);
+        return found;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir programFolder;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    RecordingSleeper sleeper;
+    ScriptedRandom random;
+    ScriptedFileDialogs dialogs;
+    std::unique_ptr<Game> game;
+};
+
+} // namespace pryx::testing
