@@ -13,8 +13,8 @@ class TextMeasurer {
 public:
     virtual ~TextMeasurer();
 
-    // Size in points for every following measurement (never below
-    // kMinFontSize when called from WrapText/CramText).
+    // Size in points for every following measurement (CramText never
+    // passes less than kMinFontSize).
     virtual void setFontSize(double points) = 0;
 
     // The text that the position-based calls below refer to. Called before
@@ -27,7 +27,7 @@ public:
     virtual qsizetype fitCount(qsizetype from, qsizetype to, double maxWidth) = 0;
 
     // Width in pixels of text[from, to) drawn as one line (it holds no line
-    // feed).
+    // feed), as wide as the caption's layout makes it.
     virtual double lineWidth(qsizetype from, qsizetype to) = 0;
 
     // Height in pixels of lineCount (>= 1) lines drawn one under the other.
