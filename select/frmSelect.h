@@ -1,13 +1,107 @@
 #pragma once
+// The home window: the catalogue of question sets, the number of teams to
+// score, and the commands that start a game, open the editor or the help
+// window, and carry set files to and from other drives. Its members are
+// spread over one file per concern: frmSelect.cpp (controls, load, commands,
+// close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath),
+// ImportExport.cpp and SelectLayout.cpp (Form_Resize).
+#include "questionset/Catalogue.h"
+
+#include <QString>
 #include <QWidget>
 
-namespace pryx { class Game; }
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+
+namespace pryx {
+class CaptionPanel;
+class Game;
+class PictureBox;
+}
+
+class TabbedItemDelegate;
 
 class frmSelect : public QWidget {
     Q_OBJECT
 public:
     explicit frmSelect(pryx::Game &game, QWidget *parent = nullptr);
+    ~frmSelect() override;
+
+    // ---- Controls (objectNames as the members)
+    QListWidget *lstQuestions = nullptr;
+    QLabel *lblScore = nullptr;
+    QComboBox *cmbScore = nullptr;
+    pryx::CaptionPanel *vseButtons = nullptr;
+    QPushButton *cmdStart = nullptr;
+    QPushButton *cmdEditor = nullptr;
+    QPushButton *cmdHowToPlay = nullptr;
+    pryx::CaptionPanel *vseImportExport = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdImport = nullptr;
+    QMenu *mnuExport = nullptr;
+    QAction *mnuExportFloppy = nullptr;
+    QAction *mnuExportAnother = nullptr;
+    QMenu *mnuImport = nullptr;
+    QAction *mnuImportFloppy = nullptr;
+    QAction *mnuImportAnother = nullptr;
+    pryx::PictureBox *picText = nullptr;
+
+    // ---- The catalogue
+    // Rebuilds the list from the program folder and the documents folder; an
+    // empty catalogue gives a message unless OhHush.
+    void PopulateTQ2(bool OhHush = false);
+    // The full path of a list entry's file.
+    QString ResolveSetPath(const QListWidgetItem &entry) const;
+    // The program folder as the last scan saw it, ending in "/".
+    QString RememberedProgramFolder() const { return rememberedProgramFolder_; }
+    // The selected entry, or null.
+    QListWidgetItem *SelectedEntry() const;
+
+    // ---- Commands
+    void cmdStart_Click();
+    void cmdEditor_Click();
+    void cmdHowToPlay_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+
+    // InitialFolder: "A:\" for the removable medium, empty for the desktop.
+    void ExportQuestionFile(const QString &InitialFolder);
+    void ImportQuestionFile(const QString &InitialFolder);
+
+    // ---- Layout
+    void Form_Resize();
+
+    // Where the design puts the window: 640 x 480 outside, centred on the screen.
+    static constexpr int kDesignWidth = 640;
+    static constexpr int kDesignHeight = 480;
+    static constexpr int kBannerPicture = 203;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void createControls();
+    void createMenus();
+    void Form_Load();
+    void placeOnScreen();
+    void arrangeButtonRow();
+    void updateTabStop();
+    void arrangeButtonColumn();
+    void giveBackgroundTo(pryx::CaptionPanel &panel);
+    void popUp(QMenu &menu, QPushButton &button);
+    QString documentsFolder() const;
+    QString initialDialogFolder(const QString &InitialFolder) const;
+
     pryx::Game &game_;
+    TabbedItemDelegate *listDelegate_ = nullptr;
+    QString rememberedProgramFolder_;
+    bool placedOnScreen_ = false;
 };

@@ -1,0 +1,102 @@
+// Export copies the selected set to a place the host picks; import copies a
+// file the host picks into the documents folder.
+#include "select/frmSelect.h"
+
+#include "app/Game.h"
+#include "dialogs/clsOpenSaveDlg.h"
+#include "dialogs/clsShellFolders.h"
+#include "platform/Prompts.h"
+#include "select/SetFileCopy.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace {
+
+const QString kSetFilter = QStringLiteral("PRYX(tm) Trivolo! QA Files (*.TQ2)|*.TQ2");
+
+// One file at a time; the wrapper's other defaults stay (flag word 0x28280E).
+void applyCopyDialogOptions(clsOpenSaveDlg &dialog)
+{
+    clsOpenSaveDlgFlags &flags = dialog.Flags();
+    flags.setAllowMultiSelect(false);
+    flags.setExplorer(true);
+    flags.setHideReadOnly(true);
+    flags.setLongNames(true);
+    flags.setOverwritePrompt(true);
+    flags.setPathMustExist(true);
+}
+
+} // namespace
+
+QString frmSelect::initialDialogFolder(const QString &InitialFolder) const
+{
+    if (InitialFolder.isEmpty())
+        return clsShellFolders().GetSpecialFolderLocation(const_cast<frmSelect *>(this), CSIDL_DESKTOP);
+    if (pryx::NamesFloppyDrive(InitialFolder))
+        return pryx::FloppyDriveFolder();
+    return InitialFolder;
+}
+
+void frmSelect::ExportQuestionFile(const QString &InitialFolder)
+{
+    QListWidgetItem *entry = SelectedEntry();
+    if (!entry)
+        return;
+    const QString source = ResolveSetPath(*entry);
+    const QString bareName = entry->text().section(QLatin1Char('\t'), 0, 0);
+
+    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    dialog.setHwndOwner(this);
+    applyCopyDialogOptions(dialog);
+    dialog.setFileName(bareName);
+    dialog.setFilter(kSetFilter);
+    dialog.setWindowTitle(QStringLiteral("Export Question File To"));
+    dialog.setInitialDir(initialDialogFolder(InitialFolder));
+    if (!dialog.ShowSaveAs())
+        return;
+
+    const pryx::CopyOutcome outcome = pryx::CopySetFile(source, dialog.FileName());
+    if (!outcome.ok)
+        game_.services.prompts->tell(QStringLiteral("Export File Failure\n") + outcome.error, pryx::PromptIcon::None,
+                                     pryx::kProgramTitle, this);
+}
+
+void frmSelect::ImportQuestionFile(const QString &InitialFolder)
+{
+    const QString documents = documentsFolder();
+    if (documents.isEmpty())
+        return;
+
+    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    dialog.setHwndOwner(this);
+    applyCopyDialogOptions(dialog);
+    dialog.setFilter(kSetFilter);
+    dialog.setWindowTitle(QStringLiteral("Select Question File To Import"));
+    dialog.setInitialDir(initialDialogFolder(InitialFolder));
+    if (!dialog.ShowOpen())
+        return;
+
+    const QString source = dialog.FileName();
+    const QString destination = documents + dialog.FileNameExtOnly();
+    bool copy = true;
+    if (QFileInfo::exists(destination) && !pryx::IsSameFile(source, destination)) {
+        // Never replace a set of the same name without asking.
+        pryx::PromptRequest question;
+        question.text = QStringLiteral("A question file named \"%1\" is already in your documents folder.\n"
+                                       "Do you want to replace it?")
+                            .arg(dialog.FileNameExtOnly());
+        question.buttons = pryx::PromptButtons::YesNo;
+        question.icon = pryx::PromptIcon::Question;
+        question.defaultAnswer = pryx::PromptAnswer::No;
+        question.parent = this;
+        copy = game_.services.prompts->ask(question) == pryx::PromptAnswer::Yes;
+    }
+    if (copy) {
+        const pryx::CopyOutcome outcome = pryx::CopySetFile(source, destination);
+        if (!outcome.ok)
+            game_.services.prompts->tell(QStringLiteral("Import File Failure\n") + outcome.error,
+                                         pryx::PromptIcon::None, pryx::kProgramTitle, this);
+    }
+    PopulateTQ2(true);
+}

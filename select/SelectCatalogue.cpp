@@ -1,0 +1,63 @@
+// The catalogue in the selection list: its entries and their paths.
+#include "select/frmSelect.h"
+
+#include "app/Game.h"
+#include "dialogs/clsShellFolders.h"
+#include "platform/Prompts.h"
+#include "select/TabbedItemDelegate.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int kLocationRole = Qt::UserRole;
+}
+
+QString frmSelect::documentsFolder() const
+{
+    return clsShellFolders().GetSpecialFolderLocation(const_cast<frmSelect *>(this), CSIDL_PERSONAL);
+}
+
+void frmSelect::PopulateTQ2(bool OhHush)
+{
+    lstQuestions->clear();
+    rememberedProgramFolder_ = pryx::WithTrailingSlash(game_.state.ProgramFolder);
+
+    const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, documentsFolder());
+    for (const pryx::CatalogueEntry &entry : entries) {
+        auto *item = new QListWidgetItem(entry.displayText());
+        item->setData(kLocationRole, int(entry.location));
+        item->setToolTip(entry.description);
+        lstQuestions->addItem(item);
+    }
+    updateTabStop();
+    lstQuestions->clearSelection();
+
+    if (lstQuestions->count() == 0 && !OhHush)
+        game_.services.prompts->tell(QStringLiteral("I'm sorry, but I am unable to locate any .TQ2 files."),
+                                     pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
+
+    cmdStart->setVisible(lstQuestions->count() > 0);
+    cmdStart->move(0, cmdStart->y());
+    arrangeButtonRow();
+}
+
+QString frmSelect::ResolveSetPath(const QListWidgetItem &entry) const
+{
+    const QString fileName = entry.text().section(QLatin1Char('\t'), 0, 0);
+    const bool inDocuments = entry.data(kLocationRole).toInt() == pryx::DocumentsFolder;
+    const QString folder = inDocuments ? documentsFolder() : rememberedProgramFolder_;
+    if (folder.isEmpty())
+        return {}; // the documents folder has gone: no path, never one relative to the working folder
+    return folder + fileName;
+}
+
+void frmSelect::updateTabStop()
+{
+    QStringList texts;
+    for (int row = 0; row < lstQuestions->count(); ++row)
+        texts << lstQuestions->item(row)->text();
+    const int maximum = lstQuestions->width() / 2;
+    listDelegate_->setTabStop(TabbedItemDelegate::TabStopFor(texts, QFontMetrics(lstQuestions->font()), 80, maximum));
+    lstQuestions->viewport()->update();
+}
