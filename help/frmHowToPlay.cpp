@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr QSize kOuterSize(640, 480);
 constexpr int kMargin = 15;
 constexpr int kButtonPanelHeight = 50;
 constexpr int kButtonInset = 6; // between the panel's edge and its buttons, and between buttons
@@ -72,12 +73,29 @@ void frmHowToPlay::CreateControls()
 
 void frmHowToPlay::Form_Load()
 {
-    resize(640, 480);
+    PlaceOnScreen();
+    optHelp_Click(0);
+}
+
+void frmHowToPlay::PlaceOnScreen()
+{
+    // The outer size counts the frame, which is known only once the window exists.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kOuterSize - frame);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(area.left() + (area.width() - 640) / 2, area.top() + (area.height() - 480) / 2);
+        move(area.left() + (area.width() - kOuterSize.width()) / 2,
+             area.top() + (area.height() - kOuterSize.height()) / 2);
     }
-    optHelp_Click(0);
+}
+
+void frmHowToPlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    PlaceOnScreen();
 }
 
 void frmHowToPlay::optHelp_Click(int Index)

@@ -26,16 +26,19 @@ public:
     QPlainTextEdit *txtPlay = nullptr;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void CreateControls();
     void Form_Load();
+    void PlaceOnScreen();
     void Form_Resize();
     void ArrangeTopicButtons();
 
     pryx::Game &game_;
+    bool placed_ = false;
     QButtonGroup *topicGroup_ = nullptr;
     pryx::PictureBox *picText = nullptr; // scratch surface for the panel's copy of the background
 };
