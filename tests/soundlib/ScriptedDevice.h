@@ -1,0 +1,87 @@
+#pragma once
+// A sound device for tests: records every call, fails the steps it is told
+// to, and lets the test end or keep playing each voice.
+#include "SoundDevice.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pryxsndtest {
+
+class ScriptedDevice final : public pryxsnd::SoundDevice {
+public:
+    std::set<std::string> failing; // names of the calls that fail
+    int remainingReferences = 0;   // what release() reports
+    std::vector<std::string> calls;
+    std::map<uint32_t, bool> playing;     // by source
+    std::map<uint32_t, std::size_t> sizes; // bytes each voice was created for
+    bool open = false;
+
+    bool openDevice() override { return step("openDevice", [&] { open = true; }); }
+    bool attachToWindow(int32_t window) override
+    {
+        return step("attachToWindow " + std::to_string(window), [] {}, "attachToWindow");
+    }
+    bool createOutput() override { return step("createOutput"); }
+    bool configureOutput() override { return step("configureOutput"); }
+    bool startOutput() override { return step("startOutput"); }
+    void close() override
+    {
+        calls.push_back("close");
+        open = false;
+    }
+
+    bool createVoice(std::size_t bytes, pryxsnd::Voice &voice) override
+    {
+        return step("createVoice", [&] {
+            ++lastSource_;
+            voice = pryxsnd::Voice{lastSource_, lastSource_ + 1000};
+            sizes[lastSource_] = bytes;
+            playing[lastSource_] = false;
+        });
+    }
+    bool fillVoice(const pryxsnd::Voice &, std::span<const uint8_t>) override { return step("fillVoice"); }
+    bool setVolumeAndPan(const pryxsnd::Voice &) override { return step("setVolumeAndPan"); }
+    bool rewind(const pryxsnd::Voice &v) override { return step("rewind " + id(v), [] {}, "rewind"); }
+    bool start(const pryxsnd::Voice &v) override
+    {
+        return step("start " + id(v), [&] { playing[v.source] = true; }, "start");
+    }
+    bool readPlaying(const pryxsnd::Voice &v, bool &isPlaying) override
+    {
+        return step("readPlaying " + id(v), [&] { isPlaying = playing[v.source]; }, "readPlaying");
+    }
+    bool stop(const pryxsnd::Voice &v) override
+    {
+        return step("stop " + id(v), [&] { playing[v.source] = false; }, "stop");
+    }
+    int release(const pryxsnd::Voice &v) override
+    {
+        calls.push_back("release " + id(v));
+        if (remainingReferences == 0)
+            playing.erase(v.source);
+        return remainingReferences;
+    }
+
+    void finish(uint32_t source) { playing[source] = false; }
+    int voicesAlive() const { return static_cast<int>(playing.size()); }
+
+private:
+    static std::string id(const pryxsnd::Voice &v) { return std::to_string(v.source); }
+
+    template <typename Effect = void (*)()>
+    bool step(const std::string &call, Effect effect = [] {}, const std::string &name = {})
+    {
+        calls.push_back(call);
+        if (failing.contains(name.empty() ? call : name))
+            return false;
+        effect();
+        return true;
+    }
+
+    uint32_t lastSource_ = 0;
+};
+
+} // namespace pryxsndtest

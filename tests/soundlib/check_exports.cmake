@@ -1,0 +1,18 @@
+# Fails unless LIBRARY exports exactly the six sound functions.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" lines "${symbols}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" name)
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+set(expected PRYX_GetSoundStatus PRYX_InitSound PRYX_LoadSound PRYX_PlaySound PRYX_Shutdown PRYX_UnloadSound)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "exported: ${exported}\nexpected: ${expected}")
+endif()
+message(STATUS "exports: ${exported}")
