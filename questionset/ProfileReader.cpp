@@ -449,7 +449,7 @@ std::optional<QString> LookupInFile(const QString &sectionName, const QString &k
     RegularFile file(path);
     if (!file.isOpen())
         return std::nullopt;
-    auto buffer = std::make_unique<char[]>(size_t(kChunkBytes));
+    auto buffer = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
     const qsizetype got = file.read(buffer.get(), kChunkBytes);
     if (got <= 0)
         return std::nullopt;

@@ -164,6 +164,36 @@ private slots:
         QCOMPARE(value, expected);
     }
 
+    // The file is read in blocks of 64 KiB; lines that straddle a block
+    // boundary must read like any other.
+    void acrossReadBlocks_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("utf16");
+        for (int shift : {-12, -9, -8, -7, -5, -2, -1, 0, 1, 2}) {
+            QTest::addRow("byte files, shift %d", shift) << shift << false;
+            QTest::addRow("utf-16 files, shift %d", shift) << shift << true;
+        }
+    }
+
+    void acrossReadBlocks()
+    {
+        QFETCH(int, shift);
+        QFETCH(bool, utf16);
+        const int block = 64 * 1024;
+        const int unitSize = utf16 ? 2 : 1;
+        // "[Other]\r\n" + filler + "\r\n" puts "[S]" at byte `block + shift`.
+        const int fillerUnits = (block + shift - unitSize) / unitSize - 9 - 2;
+        const QString text = QStringLiteral("[Other]\r\n") + QString(fillerUnits, u'f') +
+                             QStringLiteral("\r\n[S]\r\nK=\"straddling value\"\r\nL=\u00E9\r\n");
+        const QByteArray bytes = utf16 ? Utf16(text, false) : text.toUtf8();
+        const QString path = writeFile(bytes);
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
+                 QStringLiteral("straddling value"));
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("DEF"), path),
+                 QStringLiteral("\u00E9"));
+    }
+
     void readProfileValue_data()
     {
         QTest::addColumn<QByteArray>("content");
