@@ -178,9 +178,6 @@ void CaptionPanel::addProportionalChild(QWidget *child, const QRect &designRect)
         }
     }
     children_.append({child, designRect});
-    connect(child, &QObject::destroyed, this, [this](QObject *gone) {
-        children_.removeIf([gone](const ProportionalChild &c) { return c.widget == gone; });
-    });
     realignChildren();
 }
 
@@ -190,9 +187,12 @@ void CaptionPanel::realignChildren()
         return;
     const double sx = double(width()) / designSize_.width();
     const double sy = double(height()) / designSize_.height();
+    children_.removeIf([](const ProportionalChild &c) { return c.widget.isNull(); });
     // A child's handler may change the list (or delete a child): walk a copy.
     const auto children = children_;
     for (const auto &c : children) {
+        if (c.widget.isNull())
+            continue;
         const int left = qRound(c.designRect.left() * sx);
         const int top = qRound(c.designRect.top() * sy);
         const int right = qRound((c.designRect.left() + c.designRect.width()) * sx);

@@ -9,6 +9,7 @@
 // or its window is still hidden.
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -85,7 +86,7 @@ protected:
 
 private:
     struct ProportionalChild {
-        QWidget *widget;
+        QPointer<QWidget> widget; // null once the child is gone
         QRect designRect;
     };
 

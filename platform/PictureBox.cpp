@@ -52,9 +52,11 @@ void PictureBox::drawImage(const QPoint &dest, const QImage &source, const QRect
     if (image_.isNull() || source.isNull())
         return;
     const QRect from = sourceRect.isNull() ? source.rect() : sourceRect;
+    // A plain copy of the colours: the box has no transparency.
+    const QImage opaque = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_RGB32) : source;
     QPainter p(&image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(dest, source, from);
+    p.drawImage(dest, opaque, from);
 }
 
 const QImage &PictureBox::image() const
