@@ -90,6 +90,24 @@ void BM_CramText_Answer200_FromCellSize(benchmark::State &state)
     fitAnswer(state, 200, cellFontSize());
 }
 
+// One of the 36 caption fits of a relayout: a cell value from 8 points.
+void BM_CramText_CellValue(benchmark::State &state)
+{
+    QFont cell(QStringLiteral("Arial"));
+    cell.setBold(true);
+    cell.setItalic(true);
+    const double boardWidth = kWindowWidth * 0.8 + 10;
+    const double cellWidth = boardWidth * 990 / 6792;
+    const double cellHeight = boardWidth / 8 * 585 / 732;
+    pryx::CramResult result;
+    for (auto _ : state) {
+        pryx::QtTextMeasurer measurer(cell);
+        result = pryx::CramText(QStringLiteral("$500"), 8, 0.8 * cellWidth, 0.8 * cellHeight, measurer);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["fontSize"] = result.fontSize;
+}
+
 } // namespace
 
 #define PRYX_FIT_BENCH(name) \
@@ -102,6 +120,7 @@ BENCHMARK(BM_CramText_Answer1999_From8_FirstInProcess)
 PRYX_FIT_BENCH(BM_CramText_Answer1999_FromCellSize);
 PRYX_FIT_BENCH(BM_CramText_Answer1999_From8);
 PRYX_FIT_BENCH(BM_CramText_Answer200_FromCellSize);
+PRYX_FIT_BENCH(BM_CramText_CellValue);
 
 int main(int argc, char **argv)
 {
