@@ -72,7 +72,8 @@ int Convert(const QStringList &args, std::FILE *err)
     // Every key of a missing file reads as its default; converting one would
     // only produce a set of "Nothing", so it is an error here.
     if (const int error = ReadableFileError(input)) {
-        PrintLine(err, QStringLiteral("pryxsets: cannot read %1: %2 (error %3)").arg(input, ErrorText(error)).arg(error));
+        PrintLine(err,
+                  QStringLiteral("pryxsets: cannot read %1: %2 (error %3)").arg(input, ErrorText(error)).arg(error));
         return kExitFailed;
     }
     const QuestionSet set = LoadSetFile(input);
@@ -110,17 +111,16 @@ int List(const QStringList &folders, std::FILE *out, std::FILE *err)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "Usage:\n"
-        "  pryxsets lookup FILE SECTION KEY DEFAULT\n"
-        "      Print the value of KEY in SECTION of FILE, or DEFAULT when it is missing.\n"
-        "  pryxsets convert INPUT OUTPUT\n"
-        "      Read the question set INPUT (the older format when it ends in .TQA)\n"
-        "      and write it to OUTPUT in the .TQ2 format.\n"
-        "  pryxsets list FOLDER...\n"
-        "      List the question sets of the folders: file name, TAB, description.\n"
-        "  pryxsets --help\n"
-        "      Show this text.\n");
+    return QStringLiteral("Usage:\n"
+                          "  pryxsets lookup FILE SECTION KEY DEFAULT\n"
+                          "      Print the value of KEY in SECTION of FILE, or DEFAULT when it is missing.\n"
+                          "  pryxsets convert INPUT OUTPUT\n"
+                          "      Read the question set INPUT (the older format when it ends in .TQA)\n"
+                          "      and write it to OUTPUT in the .TQ2 format.\n"
+                          "  pryxsets list FOLDER...\n"
+                          "      List the question sets of the folders: file name, TAB, description.\n"
+                          "  pryxsets --help\n"
+                          "      Show this text.\n");
 }
 
 int RunCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)

@@ -25,14 +25,12 @@ constexpr qsizetype kBinarySniffBytes = kChunkBytes;
 // How much of one line is kept; names and values that matter are far shorter.
 constexpr qsizetype kLineHeadUnits = 64 * 1024;
 
-template <typename Unit>
-constexpr bool IsBlank(Unit u)
+template <typename Unit> constexpr bool IsBlank(Unit u)
 {
     return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r' || u == 0x1A;
 }
 
-template <typename Unit>
-constexpr bool IsLineEnd(Unit u)
+template <typename Unit> constexpr bool IsLineEnd(Unit u)
 {
     return u == '\r' || u == '\n';
 }
@@ -80,8 +78,7 @@ public:
         }
     }
 
-    template <typename Unit>
-    bool matches(const Unit *data, qsizetype size) const
+    template <typename Unit> bool matches(const Unit *data, qsizetype size) const
     {
         if (!ascii_)
             return QString::compare(DecodeName(data, size), text_, Qt::CaseInsensitive) == 0;
@@ -115,8 +112,7 @@ struct LineTail {
 
 // Walks the lines of a file, unit by unit (bytes or UTF-16 code units), until
 // the answer for one section and key is settled.
-template <typename Unit>
-class SectionKeyScanner {
+template <typename Unit> class SectionKeyScanner {
 public:
     SectionKeyScanner(const RequestedName &section, const RequestedName &key) : section_(section), key_(key) {}
 
@@ -400,8 +396,8 @@ std::optional<QString> LookupSingleByte(RegularFile &file, std::unique_ptr<char[
     return DecodeWindows1252(QByteArrayView(value.data(), qsizetype(value.size())));
 }
 
-std::optional<QString> LookupUtf16(RegularFile &file, std::unique_ptr<char[]> &buffer, qsizetype got,
-                                   bool bigEndian, const RequestedName &section, const RequestedName &key)
+std::optional<QString> LookupUtf16(RegularFile &file, std::unique_ptr<char[]> &buffer, qsizetype got, bool bigEndian,
+                                   const RequestedName &section, const RequestedName &key)
 {
     std::vector<char16_t> units;
     int carry = -1; // an odd byte left over from the previous chunk
@@ -465,16 +461,14 @@ std::optional<QString> LookupInFile(const QString &sectionName, const QString &k
 
 } // namespace
 
-QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &path)
+QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue, const QString &path)
 {
     if (std::optional<QString> value = LookupInFile(section, key, path))
         return *value;
     return DefaultText(defaultValue);
 }
 
-QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue,
-                         const QString &path)
+QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue, const QString &path)
 {
     QString value = ProfileLookup(section, key, defaultValue, path);
     return value.isEmpty() ? defaultValue : value;

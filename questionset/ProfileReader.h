@@ -29,12 +29,10 @@ inline constexpr int kProfileValueLimit = 1999;
 // The file is streamed once, at most up to the answer (plus, for a value with
 // non-ASCII bytes in an unmarked file, the rest of the file to settle the
 // encoding); memory stays bounded whatever the file holds.
-QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &path);
+QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue, const QString &path);
 
 // The editor's form: like ProfileLookup, but an empty result gives `defaultValue`,
 // so an empty value and a missing key read the same.
-QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue,
-                         const QString &path);
+QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue, const QString &path);
 
 } // namespace pryx

@@ -24,8 +24,7 @@ void AppendCategoryTitles(QStringList &lines, const std::array<CategoryEntry, 6>
         lines << QStringLiteral("Category%1=").arg(i) + round[i].Title;
 }
 
-void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 6> &round, int count,
-                            int roundNumber)
+void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 6> &round, int count, int roundNumber)
 {
     for (int i = 0; i < count; ++i) {
         lines << QString() << QStringLiteral("[Round%1Category%2]").arg(roundNumber).arg(i);
@@ -84,10 +83,8 @@ int CreateSibling(const QString &target, QByteArray &siblingName)
     const QFileInfo info(target);
     const QString folder = info.path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3-%4.tmp")
-                                 .arg(folder, info.fileName())
-                                 .arg(::getpid())
-                                 .arg(counter.fetch_add(1));
+        const QString name =
+            QStringLiteral("%1/.%2.%3-%4.tmp").arg(folder, info.fileName()).arg(::getpid()).arg(counter.fetch_add(1));
         siblingName = QFile::encodeName(name);
         const int fd = ::open(siblingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

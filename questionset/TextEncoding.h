@@ -27,7 +27,7 @@ public:
 
 private:
     bool valid_ = true;
-    int pending_ = 0;       // continuation bytes still expected
+    int pending_ = 0;           // continuation bytes still expected
     uint8_t lowerBound_ = 0x80; // bounds of the next continuation byte
     uint8_t upperBound_ = 0xBF;
 };

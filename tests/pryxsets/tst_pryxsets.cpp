@@ -52,11 +52,10 @@ QStringList FolderEntries(const QString &path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-const QByteArray kLegacySet =
-    "[Round1]\r\nDescription=Old set\r\nTimer=15\r\nCategory0=Old\r\nCategory1=Older\r\n"
-    "[Round1Category0]\r\nQuestion0=clue0\r\nAnswer0=reply0\r\n"
-    "[Round1Category1]\r\nQuestion4=clue4\r\nAnswer4=reply4\r\n"
-    "[Final]\r\nCategory=Fin\r\nQuestion=final clue\r\nAnswer=final reply\r\n";
+const QByteArray kLegacySet = "[Round1]\r\nDescription=Old set\r\nTimer=15\r\nCategory0=Old\r\nCategory1=Older\r\n"
+                              "[Round1Category0]\r\nQuestion0=clue0\r\nAnswer0=reply0\r\n"
+                              "[Round1Category1]\r\nQuestion4=clue4\r\nAnswer4=reply4\r\n"
+                              "[Final]\r\nCategory=Fin\r\nQuestion=final clue\r\nAnswer=final reply\r\n";
 
 } // namespace
 
@@ -73,12 +72,17 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::newRow("value") << QByteArray("[Round1]\r\nDescription=Fun set\r\n")
                                << QStringList{"round1", "DESCRIPTION", "-NONE-"} << QByteArray("Fun set\n");
-        QTest::newRow("windows-1252 printed as utf-8") << QByteArray("[S]\r\nK=Caf\xE9 \x80\r\n")
-                                                       << QStringList{"S", "K", "x"} << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC\n");
+        QTest::newRow("windows-1252 printed as utf-8")
+            << QByteArray("[S]\r\nK=Caf\xE9 \x80\r\n") << QStringList{"S", "K", "x"}
+            << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC\n");
         QTest::newRow("empty value") << QByteArray("[S]\r\nK=\r\n") << QStringList{"S", "K", "x"} << QByteArray("\n");
-        QTest::newRow("missing key") << QByteArray("[S]\r\n") << QStringList{"S", "K", "Answer3"} << QByteArray("Answer3\n");
-        QTest::newRow("default loses trailing spaces") << QByteArray("") << QStringList{"S", "K", "d  "} << QByteArray("d\n");
-        QTest::newRow("utf-8 arguments") << QByteArray("[\xC3\x9C" "ber]\r\nK=v\r\n") << QStringList{"\u00DCber", "K", "x"} << QByteArray("v\n");
+        QTest::newRow("missing key") << QByteArray("[S]\r\n") << QStringList{"S", "K", "Answer3"}
+                                     << QByteArray("Answer3\n");
+        QTest::newRow("default loses trailing spaces")
+            << QByteArray("") << QStringList{"S", "K", "d  "} << QByteArray("d\n");
+        QTest::newRow("utf-8 arguments") << QByteArray("[\xC3\x9C"
+                                                       "ber]\r\nK=v\r\n")
+                                         << QStringList{"\u00DCber", "K", "x"} << QByteArray("v\n");
     }
 
     void lookup()
@@ -96,7 +100,8 @@ private slots:
 
     void lookupOfMissingFileGivesDefault()
     {
-        const Run run = RunTool({"lookup", dir.filePath(QStringLiteral("none.TQ2")), "Round1", "Description", "-NONE-"});
+        const Run run =
+            RunTool({"lookup", dir.filePath(QStringLiteral("none.TQ2")), "Round1", "Description", "-NONE-"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("-NONE-\n"));
     }
@@ -106,9 +111,12 @@ private slots:
         QTest::addColumn<QString>("inputName");
         QTest::addColumn<QString>("outputName");
         QTest::addColumn<bool>("swapped");
-        QTest::newRow(".TQA") << "old.TQA" << "new.TQ2" << true;
-        QTest::newRow(".tqa, output without extension") << "old2.tqa" << "plain" << true;
-        QTest::newRow("old layout under .TQ2 is not swapped") << "old3.TQ2" << "new3.TQ2" << false;
+        QTest::newRow(".TQA") << "old.TQA"
+                              << "new.TQ2" << true;
+        QTest::newRow(".tqa, output without extension") << "old2.tqa"
+                                                        << "plain" << true;
+        QTest::newRow("old layout under .TQ2 is not swapped") << "old3.TQ2"
+                                                              << "new3.TQ2" << false;
     }
 
     void convertLegacyFile()
@@ -126,7 +134,8 @@ private slots:
         QCOMPARE(ReadAll(input), kLegacySet); // the old file is never changed
         const QByteArray written = ReadAll(output);
         QCOMPARE(written, pryx::SetFileBytes(pryx::LoadSetFile(input)));
-        QVERIFY(written.startsWith("[Round1]\r\nDescription=Old set\r\nTimer=15\r\nCategory0=Old\r\nCategory1=Older\r\n"));
+        QVERIFY(
+            written.startsWith("[Round1]\r\nDescription=Old set\r\nTimer=15\r\nCategory0=Old\r\nCategory1=Older\r\n"));
         if (swapped) {
             QVERIFY(written.contains("\r\nAnswer0=clue0\r\nQuestion0=reply0\r\n"));
             QVERIFY(written.contains("\r\nAnswer4=clue4\r\nQuestion4=reply4\r\n"));
@@ -142,10 +151,15 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("missing output folder") << "in.TQ2" << "no/such/out.TQ2" << QByteArray("No such file or directory (error 2)");
-        QTest::newRow("output is a folder") << "in.TQ2" << "folder" << QByteArray("Is a directory (error 21)");
-        QTest::newRow("missing input") << "absent.TQ2" << "out.TQ2" << QByteArray("No such file or directory (error 2)");
-        QTest::newRow("input is a folder") << "folder" << "out.TQ2" << QByteArray("Is a directory (error 21)");
+        QTest::newRow("missing output folder")
+            << "in.TQ2"
+            << "no/such/out.TQ2" << QByteArray("No such file or directory (error 2)");
+        QTest::newRow("output is a folder") << "in.TQ2"
+                                            << "folder" << QByteArray("Is a directory (error 21)");
+        QTest::newRow("missing input") << "absent.TQ2"
+                                       << "out.TQ2" << QByteArray("No such file or directory (error 2)");
+        QTest::newRow("input is a folder") << "folder"
+                                           << "out.TQ2" << QByteArray("Is a directory (error 21)");
     }
 
     void convertFailures()

@@ -55,7 +55,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Round1]\r\nDescription=x\r\n");
         file.close();
-        const QString text = pryx::ProfileLookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), path);
+        const QString text =
+            pryx::ProfileLookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), path);
         QCOMPARE(AnswerTimeMilliseconds(text), 10000);
     }
 };

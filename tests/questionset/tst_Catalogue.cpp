@@ -49,7 +49,8 @@ private slots:
         QTest::newRow("no description key") << QByteArray("[Round1]\r\nTimer=20\r\n") << false << "-NONE-";
         QTest::newRow("no Round1 section") << QByteArray("[Round2]\r\nDescription=x\r\n") << false << "-NONE-";
         QTest::newRow("not a profile file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\0", 12) << false << "-NONE-";
-        QTest::newRow("long description cut") << SetWithDescription(QByteArray(2500, 'd')) << true << QString(1999, u'd');
+        QTest::newRow("long description cut")
+            << SetWithDescription(QByteArray(2500, 'd')) << true << QString(1999, u'd');
     }
 
     void validity()
@@ -85,7 +86,8 @@ private slots:
 
         QVector<CatalogueEntry> entries = ScanSetFolder(d, DocumentsFolder);
         SortCatalogue(entries);
-        QCOMPARE(DisplayTexts(entries), (QStringList{"link.TQ2\tu @1", "lower.tq2\tl @1", "mixed.Tq2\tm @1", "upper.TQ2\tu @1"}));
+        QCOMPARE(DisplayTexts(entries),
+                 (QStringList{"link.TQ2\tu @1", "lower.tq2\tl @1", "mixed.Tq2\tm @1", "upper.TQ2\tu @1"}));
     }
 
     void missingSlashAndMissingFolder()
@@ -104,12 +106,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("case ignored") << QStringList{"b.TQ2", "A.TQ2", "c.TQ2"} << QStringList{}
                                       << QStringList{"A.TQ2\td @0", "b.TQ2\td @0", "c.TQ2\td @0"};
-        QTest::newRow("folders interleave by name") << QStringList{"b.TQ2", "d.TQ2"} << QStringList{"a.TQ2", "c.TQ2"}
-                                                    << QStringList{"a.TQ2\td @1", "b.TQ2\td @0", "c.TQ2\td @1", "d.TQ2\td @0"};
-        QTest::newRow("same name in both folders") << QStringList{"same.TQ2"} << QStringList{"same.TQ2"}
-                                                   << QStringList{"same.TQ2\td @0", "same.TQ2\td @1"};
-        QTest::newRow("names differing in case keep program first") << QStringList{"Set.TQ2"} << QStringList{"set.TQ2"}
-                                                                    << QStringList{"Set.TQ2\td @0", "set.TQ2\td @1"};
+        QTest::newRow("folders interleave by name")
+            << QStringList{"b.TQ2", "d.TQ2"} << QStringList{"a.TQ2", "c.TQ2"}
+            << QStringList{"a.TQ2\td @1", "b.TQ2\td @0", "c.TQ2\td @1", "d.TQ2\td @0"};
+        QTest::newRow("same name in both folders")
+            << QStringList{"same.TQ2"} << QStringList{"same.TQ2"} << QStringList{"same.TQ2\td @0", "same.TQ2\td @1"};
+        QTest::newRow("names differing in case keep program first")
+            << QStringList{"Set.TQ2"} << QStringList{"set.TQ2"} << QStringList{"Set.TQ2\td @0", "set.TQ2\td @1"};
     }
 
     void sortOrder()
@@ -128,8 +131,10 @@ private slots:
 
     void sortIsStableForEqualTexts()
     {
-        QVector<CatalogueEntry> entries{{"x.TQ2", "d", DocumentsFolder}, {"X.tq2", "d", ProgramFolder},
-                                        {"a.TQ2", "", DocumentsFolder}, {"x.TQ2", "d", ProgramFolder}};
+        QVector<CatalogueEntry> entries{{"x.TQ2", "d", DocumentsFolder},
+                                        {"X.tq2", "d", ProgramFolder},
+                                        {"a.TQ2", "", DocumentsFolder},
+                                        {"x.TQ2", "d", ProgramFolder}};
         SortCatalogue(entries);
         QCOMPARE(DisplayTexts(entries), (QStringList{"a.TQ2\t @1", "x.TQ2\td @1", "X.tq2\td @0", "x.TQ2\td @0"}));
     }

@@ -14,8 +14,7 @@ using pryx::ReadProfileValue;
 namespace {
 
 // A literal with its embedded NUL bytes.
-template <std::size_t N>
-QByteArray Bytes(const char (&literal)[N])
+template <std::size_t N> QByteArray Bytes(const char (&literal)[N])
 {
     return QByteArray(literal, qsizetype(N - 1));
 }
@@ -94,7 +93,12 @@ private slots:
         // Case and first match
         row("section case", "[rOUND1]\r\nK=v\r\n", "Round1", "K", "v");
         row("key case", "[S]\r\ndEsCrIpTiOn=v\r\n", "S", "DESCRIPTION", "v");
-        row("non-ascii names ignore case", "[Gr\xC3\xB6\xC3\x9F" "e]\r\nK=v\r\n", "GR\xC3\x96\xC3\x9F" "E", "K", "v");
+        row("non-ascii names ignore case",
+            "[Gr\xC3\xB6\xC3\x9F"
+            "e]\r\nK=v\r\n",
+            "GR\xC3\x96\xC3\x9F"
+            "E",
+            "K", "v");
         row("first key wins", "[S]\r\nK=1\r\nK=2\r\n", "S", "K", "1");
         row("first section wins", "[S]\r\nK=1\r\n[S]\r\nK=2\r\nL=3\r\n", "S", "K", "1");
         row("later same section is not read", "[S]\r\nK=1\r\n[S]\r\nL=3\r\n", "S", "L", d);
@@ -115,16 +119,18 @@ private slots:
         row("value of 1999 bytes", "[S]\r\nK=" + QByteArray(1999, 'x') + "\r\n", "S", "K", QString(1999, u'x'));
         row("value of 2000 bytes cut", "[S]\r\nK=" + QByteArray(2000, 'x') + "\r\n", "S", "K", QString(1999, u'x'));
         row("quoted long value cut", "[S]\r\nK=\"" + QByteArray(3000, 'x') + "\"\r\n", "S", "K", QString(1999, u'x'));
-        row("cut never splits a utf-8 character", "[S]\r\nK=" + QString(1500, u'\u00E9').toUtf8() + "\r\n", "S",
-            "K", QString(999, u'\u00E9'));
+        row("cut never splits a utf-8 character", "[S]\r\nK=" + QString(1500, u'\u00E9').toUtf8() + "\r\n", "S", "K",
+            QString(999, u'\u00E9'));
         row("cut counts windows-1252 bytes", "[S]\r\nK=" + QByteArray(2500, '\xE9') + "\r\n", "S", "K",
             QString(1999, u'\u00E9'));
         row("value of 100 KB on a line", "[S]\r\nK=" + QByteArray(100000, 'y') + "z\r\nL=1\r\n", "S", "K",
             QString(1999, u'y'));
         row("key after a 200 KB line", "[S]\r\nJ=" + QByteArray(200000, 'y') + "\r\nK=v\r\n", "S", "K", "v");
         // Encodings
-        row("windows-1252", "[S]\r\nK=Caf\xE9 \x80 \x93q\x94\r\n", "S", "K", QStringLiteral("Caf\u00E9 \u20AC \u201Cq\u201D"));
-        row("utf-8 without mark", "[S]\r\nK=Caf\xC3\xA9 \xE2\x82\xAC\r\n", "S", "K", QStringLiteral("Caf\u00E9 \u20AC"));
+        row("windows-1252", "[S]\r\nK=Caf\xE9 \x80 \x93q\x94\r\n", "S", "K",
+            QStringLiteral("Caf\u00E9 \u20AC \u201Cq\u201D"));
+        row("utf-8 without mark", "[S]\r\nK=Caf\xC3\xA9 \xE2\x82\xAC\r\n", "S", "K",
+            QStringLiteral("Caf\u00E9 \u20AC"));
         row("utf-8 with mark", "\xEF\xBB\xBF[S]\r\nK=\xE6\x97\xA5\r\n", "S", "K", QStringLiteral("\u65E5"));
         row("utf-8 mark before the section", "\xEF\xBB\xBF[S]\r\nK=v\r\n", "S", "K", "v");
         row("one stray byte later makes it 1252", "[S]\r\nK=\xC3\xA9\r\n[T]\r\nL=\xE9\r\n", "S", "K",
@@ -137,8 +143,8 @@ private slots:
             QStringLiteral("\u65E5\u00E9"));
         row("utf-16 big endian", Utf16(QStringLiteral("[S]\r\nK=\u65E5\u00E9\r\n"), true), "S", "K",
             QStringLiteral("\u65E5\u00E9"));
-        row("utf-16 cut at 999 units", Utf16(QStringLiteral("[S]\r\nK=") + QString(1500, u'\u00E9'), false), "S",
-            "K", QString(999, u'\u00E9'));
+        row("utf-16 cut at 999 units", Utf16(QStringLiteral("[S]\r\nK=") + QString(1500, u'\u00E9'), false), "S", "K",
+            QString(999, u'\u00E9'));
         // Hostile files
         row("empty file", "", "S", "K", d);
         row("only line ends", "\r\n\r\n\n", "S", "K", d);
@@ -208,8 +214,9 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
-        QCOMPARE(ReadProfileValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("Nothing"), writeFile(content)),
-                 expected);
+        QCOMPARE(
+            ReadProfileValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("Nothing"), writeFile(content)),
+            expected);
     }
 
     void emptyDefaultForMissingKeyInEditorForm()

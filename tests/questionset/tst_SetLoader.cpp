@@ -89,21 +89,24 @@ private slots:
         QTest::addColumn<QByteArray>("round1");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("all six") << QByteArray("Category0=a\r\nCategory1=b\r\nCategory2=c\r\nCategory3=d\r\nCategory4=e\r\nCategory5=f\r\n")
-                                 << 6 << QStringList{"a", "b", "c", "d", "e", "f"};
-        QTest::newRow("missing title ends the list") << QByteArray("Category0=a\r\nCategory1=b\r\nCategory3=d\r\n")
-                                                     << 2 << QStringList{"a", "b", "", "", "", ""};
-        QTest::newRow("empty title ends the list") << QByteArray("Category0=a\r\nCategory1=b\r\nCategory2=\r\nCategory3=d\r\n")
-                                                   << 2 << QStringList{"a", "b", "", "", "", ""};
-        QTest::newRow("empty first title reads Nothing") << QByteArray("Category0=\r\nCategory1=b\r\n")
-                                                         << 2 << QStringList{"Nothing", "b", "", "", "", ""};
-        QTest::newRow("missing first title reads Nothing") << QByteArray("Category1=b\r\n")
-                                                           << 2 << QStringList{"Nothing", "b", "", "", "", ""};
+        QTest::newRow("all six")
+            << QByteArray("Category0=a\r\nCategory1=b\r\nCategory2=c\r\nCategory3=d\r\nCategory4=e\r\nCategory5=f\r\n")
+            << 6 << QStringList{"a", "b", "c", "d", "e", "f"};
+        QTest::newRow("missing title ends the list") << QByteArray("Category0=a\r\nCategory1=b\r\nCategory3=d\r\n") << 2
+                                                     << QStringList{"a", "b", "", "", "", ""};
+        QTest::newRow("empty title ends the list")
+            << QByteArray("Category0=a\r\nCategory1=b\r\nCategory2=\r\nCategory3=d\r\n") << 2
+            << QStringList{"a", "b", "", "", "", ""};
+        QTest::newRow("empty first title reads Nothing")
+            << QByteArray("Category0=\r\nCategory1=b\r\n") << 2 << QStringList{"Nothing", "b", "", "", "", ""};
+        QTest::newRow("missing first title reads Nothing")
+            << QByteArray("Category1=b\r\n") << 2 << QStringList{"Nothing", "b", "", "", "", ""};
         QTest::newRow("only the first") << QByteArray("Category0=a\r\n") << 1 << QStringList{"a", "", "", "", "", ""};
-        QTest::newRow("the sentinel as text ends the list") << QByteArray("Category0=a\r\nCategory1=-> NONE <-\r\nCategory2=c\r\n")
-                                                            << 1 << QStringList{"a", "", "", "", "", ""};
-        QTest::newRow("other case and order") << QByteArray("cATEGORY1=b\r\nextra=1\r\ncategory0=a\r\n")
-                                              << 2 << QStringList{"a", "b", "", "", "", ""};
+        QTest::newRow("the sentinel as text ends the list")
+            << QByteArray("Category0=a\r\nCategory1=-> NONE <-\r\nCategory2=c\r\n") << 1
+            << QStringList{"a", "", "", "", "", ""};
+        QTest::newRow("other case and order")
+            << QByteArray("cATEGORY1=b\r\nextra=1\r\ncategory0=a\r\n") << 2 << QStringList{"a", "b", "", "", "", ""};
     }
 
     void categoryList()
@@ -111,7 +114,8 @@ private slots:
         QFETCH(QByteArray, round1);
         QFETCH(int, count);
         QFETCH(QStringList, titles);
-        const QString path = fileWith("[Round1]\r\n" + round1 + "[Round1Category0]\r\nAnswer0=a0\r\n[Round1Category3]\r\nAnswer0=d0\r\n");
+        const QString path = fileWith("[Round1]\r\n" + round1 +
+                                      "[Round1Category0]\r\nAnswer0=a0\r\n[Round1Category3]\r\nAnswer0=d0\r\n");
         QuestionSet set = LoadSetFile(path);
         QCOMPARE(set.CategoryCount[0], int16_t(count));
         for (int i = 0; i < 6; ++i)
@@ -129,11 +133,13 @@ private slots:
         QTest::addColumn<int>("count2");
         QTest::addColumn<QString>("title0");
         QTest::newRow("no round 2") << QByteArray("[Round1]\r\nCategory0=a\r\n") << 1 << 6 << QString();
-        QTest::newRow("empty first title") << QByteArray("[Round2]\r\nCategory0=\r\nCategory1=b\r\n") << 1 << 6 << QString();
+        QTest::newRow("empty first title")
+            << QByteArray("[Round2]\r\nCategory0=\r\nCategory1=b\r\n") << 1 << 6 << QString();
         QTest::newRow("round 2 without titles") << QByteArray("[Round2]\r\nCategory1=b\r\n") << 1 << 6 << QString();
-        QTest::newRow("three categories") << QByteArray("[Round2]\r\nCategory0=x\r\nCategory1=y\r\nCategory2=z\r\n")
-                                          << 2 << 3 << QStringLiteral("x");
-        QTest::newRow("only round 2 sections") << QByteArray("[Round2Category0]\r\nAnswer0=x\r\n") << 1 << 6 << QString();
+        QTest::newRow("three categories")
+            << QByteArray("[Round2]\r\nCategory0=x\r\nCategory1=y\r\nCategory2=z\r\n") << 2 << 3 << QStringLiteral("x");
+        QTest::newRow("only round 2 sections")
+            << QByteArray("[Round2Category0]\r\nAnswer0=x\r\n") << 1 << 6 << QString();
     }
 
     void secondRound()
@@ -199,10 +205,9 @@ private slots:
     {
         QFETCH(QString, extension);
         QFETCH(bool, legacy);
-        const QByteArray content =
-            "[Round1]\r\nDescription=Old set\r\nTimer=30\r\nCategory0=Old\r\n"
-            "[Round1Category0]\r\nQuestion0=clue0\r\nAnswer0=reply0\r\nQuestion3=clue3\r\n"
-            "[Final]\r\nCategory=Fin\r\nQuestion=final clue\r\nAnswer=final reply\r\n";
+        const QByteArray content = "[Round1]\r\nDescription=Old set\r\nTimer=30\r\nCategory0=Old\r\n"
+                                   "[Round1Category0]\r\nQuestion0=clue0\r\nAnswer0=reply0\r\nQuestion3=clue3\r\n"
+                                   "[Final]\r\nCategory=Fin\r\nQuestion=final clue\r\nAnswer=final reply\r\n";
         const QString path = fileWith(content, extension);
         QCOMPARE(IsLegacySetPath(path), legacy);
         const QuestionSet set = LoadSetFile(path);
@@ -249,7 +254,8 @@ private slots:
     // Converting an old file: the written .TQ2 holds the clue under "Answer".
     void convertedLegacyFileSwapsPairKeys()
     {
-        const QString old = fileWith("[Round1]\r\nCategory0=T\r\n[Round1Category0]\r\nQuestion0=clue\r\nAnswer0=reply\r\n", ".TQA");
+        const QString old =
+            fileWith("[Round1]\r\nCategory0=T\r\n[Round1Category0]\r\nQuestion0=clue\r\nAnswer0=reply\r\n", ".TQA");
         const QString converted = dir.filePath(QStringLiteral("converted.TQ2"));
         QVERIFY(WriteSetFile(converted, LoadSetFile(old)).ok);
         const QuestionSet set = LoadSetFile(converted);

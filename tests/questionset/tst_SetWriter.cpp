@@ -51,41 +51,40 @@ QuestionSet WorkedExample()
     return set;
 }
 
-const char kWorkedExampleText[] =
-    "[Round1]\r\n"
-    "Description=Sample set\r\n"
-    "Timer=20\r\n"
-    "Category0=Rivers\r\n"
-    "Category1=Colours\r\n"
-    "\r\n"
-    "[Round1Category0]\r\n"
-    "Answer0=This river flows through Cairo\r\n"
-    "Question0=What is the Nile?\r\n"
-    "Answer1=This river flows through Paris\r\n"
-    "Question1=What is the Seine?\r\n"
-    "Answer2=This river flows through London\r\n"
-    "Question2=What is the Thames?\r\n"
-    "Answer3=This river flows through Vienna\r\n"
-    "Question3=What is the Danube?\r\n"
-    "Answer4=This river flows through Baghdad\r\n"
-    "Question4=What is the Tigris?\r\n"
-    "\r\n"
-    "[Round1Category1]\r\n"
-    "Answer0=Mix blue and yellow\r\n"
-    "Question0=What is green?\r\n"
-    "Answer1=Mix red and white\r\n"
-    "Question1=What is pink?\r\n"
-    "Answer2=Mix red and blue\r\n"
-    "Question2=What is purple?\r\n"
-    "Answer3=Mix red and yellow\r\n"
-    "Question3=What is orange?\r\n"
-    "Answer4=Mix black and white\r\n"
-    "Question4=What is grey?\r\n"
-    "\r\n"
-    "[Final]\r\n"
-    "Category=Planets\r\n"
-    "Answer=The largest planet of the solar system\r\n"
-    "Question=What is Jupiter?\r\n";
+const char kWorkedExampleText[] = "[Round1]\r\n"
+                                  "Description=Sample set\r\n"
+                                  "Timer=20\r\n"
+                                  "Category0=Rivers\r\n"
+                                  "Category1=Colours\r\n"
+                                  "\r\n"
+                                  "[Round1Category0]\r\n"
+                                  "Answer0=This river flows through Cairo\r\n"
+                                  "Question0=What is the Nile?\r\n"
+                                  "Answer1=This river flows through Paris\r\n"
+                                  "Question1=What is the Seine?\r\n"
+                                  "Answer2=This river flows through London\r\n"
+                                  "Question2=What is the Thames?\r\n"
+                                  "Answer3=This river flows through Vienna\r\n"
+                                  "Question3=What is the Danube?\r\n"
+                                  "Answer4=This river flows through Baghdad\r\n"
+                                  "Question4=What is the Tigris?\r\n"
+                                  "\r\n"
+                                  "[Round1Category1]\r\n"
+                                  "Answer0=Mix blue and yellow\r\n"
+                                  "Question0=What is green?\r\n"
+                                  "Answer1=Mix red and white\r\n"
+                                  "Question1=What is pink?\r\n"
+                                  "Answer2=Mix red and blue\r\n"
+                                  "Question2=What is purple?\r\n"
+                                  "Answer3=Mix red and yellow\r\n"
+                                  "Question3=What is orange?\r\n"
+                                  "Answer4=Mix black and white\r\n"
+                                  "Question4=What is grey?\r\n"
+                                  "\r\n"
+                                  "[Final]\r\n"
+                                  "Category=Planets\r\n"
+                                  "Answer=The largest planet of the solar system\r\n"
+                                  "Question=What is Jupiter?\r\n";
 
 QByteArray ReadAll(const QString &path)
 {
@@ -202,11 +201,14 @@ private slots:
         QTest::addColumn<QByteArray>("encoded"); // the line's bytes after "Answer0="
         QTest::newRow("equals and brackets") << QStringLiteral("a=b [c] ]=[") << QByteArray("a=b [c] ]=[");
         QTest::newRow("section-like text") << QStringLiteral("[Final]") << QByteArray("[Final]");
-        QTest::newRow("windows-1252 letters") << QStringLiteral("Caf\u00E9 \u20AC\u2019") << QByteArray("Caf\xE9 \x80\x92");
-        QTest::newRow("beyond windows-1252 gives utf-8") << QStringLiteral("\u65E5\u00E9") << QByteArray("\xE6\x97\xA5\xC3\xA9");
+        QTest::newRow("windows-1252 letters")
+            << QStringLiteral("Caf\u00E9 \u20AC\u2019") << QByteArray("Caf\xE9 \x80\x92");
+        QTest::newRow("beyond windows-1252 gives utf-8")
+            << QStringLiteral("\u65E5\u00E9") << QByteArray("\xE6\x97\xA5\xC3\xA9");
         // These two letters, written in Windows-1252, would read back as one
         // UTF-8 letter; the writer uses UTF-8 instead.
-        QTest::newRow("1252 bytes that look like utf-8") << QStringLiteral("\u00C3\u00A9") << QByteArray("\xC3\x83\xC2\xA9");
+        QTest::newRow("1252 bytes that look like utf-8")
+            << QStringLiteral("\u00C3\u00A9") << QByteArray("\xC3\x83\xC2\xA9");
     }
 
     void valuesRoundTrip()
