@@ -1,0 +1,245 @@
+// Export copies the selected set where the host says; import copies a file
+// into the documents folder. Neither ever harms the file it copies from.
+#include "SelectFixture.h"
+
+#include "select/SetFileCopy.h"
+
+#include <QListWidget>
+#include <unistd.h>
+
+using pryxtest::SelectFixture;
+
+namespace {
+const QVector<pryx::FileDialogFilter> kSetFilter{{QStringLiteral("PRYX(tm) Trivolo! QA Files (*.TQ2)"), QStringLiteral("*.TQ2")}};
+}
+
+class tst_importexport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportCopiesTheSelectedSet_data()
+    {
+        QTest::addColumn<int>("location");
+        QTest::addColumn<bool>("floppy");
+        QTest::newRow("from the program folder, another drive") << 0 << false;
+        QTest::newRow("from the documents folder, floppy") << 1 << true;
+    }
+    void exportCopiesTheSelectedSet()
+    {
+        QFETCH(int, location);
+        QFETCH(bool, floppy);
+        SelectFixture f;
+        f.writeSet(f.programDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("Same"));
+        f.writeSet(f.documentsDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("Same"));
+        // Tell the two apart by content.
+        QVERIFY(SelectFixture::writeFile(f.documentsDir + "Quiz.TQ2", SelectFixture::setText("Same") + "Mine=1\r\n"));
+        frmSelect &w = f.window();
+        QVERIFY(f.select(QStringLiteral("Quiz.TQ2"), location));
+        const QString target = f.root.filePath(QStringLiteral("usb/Quiz.TQ2"));
+        QDir().mkpath(f.root.filePath(QStringLiteral("usb")));
+        f.dialogs.pushChoice(target);
+        (floppy ? w.mnuExportFloppy : w.mnuExportAnother)->trigger();
+
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        const pryx::FileDialogRequest &r = f.dialogs.requests[0];
+        QVERIFY(r.save);
+        QCOMPARE(r.owner, &w);
+        QCOMPARE(r.title, QStringLiteral("Export Question File To"));
+        QCOMPARE(r.fileName, QStringLiteral("Quiz.TQ2"));
+        QCOMPARE(r.filters, kSetFilter);
+        QCOMPARE(r.flags, 0x28280Eu);
+        QCOMPARE(r.initialFolder, floppy ? pryx::FloppyDriveFolder() : f.desktopDir);
+        const QString source = (location == 0 ? f.programDir : f.documentsDir) + QStringLiteral("Quiz.TQ2");
+        QCOMPARE(SelectFixture::readFile(target), SelectFixture::readFile(source));
+        QVERIFY(f.prompts.shown.isEmpty());
+    }
+
+    void exportDoesNothingWithoutSelectionOrOnCancel()
+    {
+        SelectFixture f;
+        f.writeSet(f.programDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("A"));
+        frmSelect &w = f.window();
+        w.lstQuestions->clearSelection();
+        w.ExportQuestionFile(QString());
+        QVERIFY(f.dialogs.requests.isEmpty());
+
+        QVERIFY(f.select(QStringLiteral("Quiz.TQ2")));
+        f.dialogs.pushCancel();
+        w.ExportQuestionFile(QString());
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        QVERIFY(f.prompts.shown.isEmpty());
+        QCOMPARE(QDir(f.desktopDir).entryList(QDir::Files), QStringList());
+    }
+
+    void exportDestinations_data()
+    {
+        QTest::addColumn<QString>("destination"); // relative to the temporary root; "=" means the source itself
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("name without extension") << "home/Desktop/Quiz" << true;
+        QTest::newRow("replacing an older copy") << "home/Desktop/Old.TQ2" << true;
+        QTest::newRow("onto itself") << "=" << false;
+        QTest::newRow("into a missing folder") << "nowhere/Quiz.TQ2" << false;
+    }
+    void exportDestinations()
+    {
+        QFETCH(QString, destination);
+        QFETCH(bool, ok);
+        SelectFixture f;
+        f.writeSet(f.documentsDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("The set"));
+        const QString source = f.documentsDir + QStringLiteral("Quiz.TQ2");
+        const QByteArray original = SelectFixture::readFile(source);
+        QVERIFY(SelectFixture::writeFile(f.desktopDir + QStringLiteral("Old.TQ2"), "older and longer content\r\n\r\n\r\n\r\n"));
+        frmSelect &w = f.window();
+        QVERIFY(f.select(QStringLiteral("Quiz.TQ2")));
+        const QString target = destination == QLatin1String("=") ? source : f.root.filePath(destination);
+        f.dialogs.pushChoice(target);
+        w.ExportQuestionFile(QString());
+
+        QCOMPARE(SelectFixture::readFile(source), original); // the source never suffers
+        if (ok) {
+            QVERIFY(f.prompts.shown.isEmpty());
+            QCOMPARE(SelectFixture::readFile(target), original);
+        } else {
+            QCOMPARE(f.prompts.shown.size(), 1);
+            const QString text = f.prompts.shown[0].text;
+            QVERIFY2(text.startsWith(QStringLiteral("Export File Failure\n")), qPrintable(text));
+            QVERIFY(text.size() > QStringLiteral("Export File Failure\n").size()); // with the reason
+            QCOMPARE(f.prompts.shown[0].icon, pryx::PromptIcon::None);
+            QCOMPARE(f.prompts.shown[0].buttons, pryx::PromptButtons::Ok);
+            QCOMPARE(f.prompts.shown[0].title, pryx::kProgramTitle);
+        }
+    }
+
+    void exportIntoAReadOnlyFolder()
+    {
+        SelectFixture f;
+        f.writeSet(f.documentsDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("The set"));
+        // Folder permissions do not bind the superuser; the process file system refuses everyone.
+        const bool superuser = ::geteuid() == 0;
+        const QString locked = superuser ? QStringLiteral("/proc") : f.root.filePath(QStringLiteral("locked"));
+        if (!superuser) {
+            QDir().mkpath(locked);
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        frmSelect &w = f.window();
+        QVERIFY(f.select(QStringLiteral("Quiz.TQ2")));
+        f.dialogs.pushChoice(locked + QStringLiteral("/Quiz.TQ2"));
+        w.ExportQuestionFile(QString());
+        if (!superuser)
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(f.prompts.shown.size(), 1);
+        QVERIFY(f.prompts.shown[0].text.startsWith(QStringLiteral("Export File Failure\n")));
+        QVERIFY(!QFile::exists(locked + QStringLiteral("/Quiz.TQ2")));
+    }
+
+    void importCopiesIntoTheDocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("floppy");
+        QTest::newRow("from another drive") << false;
+        QTest::newRow("from the floppy") << true;
+    }
+    void importCopiesIntoTheDocumentsFolder()
+    {
+        QFETCH(bool, floppy);
+        SelectFixture f;
+        f.writeSet(f.programDir, QStringLiteral("Here.TQ2"), QStringLiteral("Already here"));
+        f.writeSet(f.desktopDir, QStringLiteral("New.TQ2"), QStringLiteral("Brought along"));
+        frmSelect &w = f.window();
+        QVERIFY(w.SelectedEntry());
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("New.TQ2"));
+        (floppy ? w.mnuImportFloppy : w.mnuImportAnother)->trigger();
+
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        const pryx::FileDialogRequest &r = f.dialogs.requests[0];
+        QVERIFY(!r.save);
+        QCOMPARE(r.title, QStringLiteral("Select Question File To Import"));
+        QCOMPARE(r.fileName, QString());
+        QCOMPARE(r.filters, kSetFilter);
+        QCOMPARE(r.flags, 0x28280Eu);
+        QCOMPARE(r.initialFolder, floppy ? pryx::FloppyDriveFolder() : f.desktopDir);
+        QCOMPARE(SelectFixture::readFile(f.documentsDir + QStringLiteral("New.TQ2")),
+                 SelectFixture::readFile(f.desktopDir + QStringLiteral("New.TQ2")));
+        QCOMPARE(f.entries(), (QStringList{"0 Here.TQ2\tAlready here", "1 New.TQ2\tBrought along"}));
+        QVERIFY(!w.SelectedEntry()); // rebuilt, nothing selected
+        QVERIFY(f.prompts.shown.isEmpty());
+    }
+
+    void importOfAFileThatIsNoSet()
+    {
+        SelectFixture f;
+        QVERIFY(SelectFixture::writeFile(f.desktopDir + QStringLiteral("notes.txt"), "just notes"));
+        frmSelect &w = f.window();
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("notes.txt"));
+        w.ImportQuestionFile(QString());
+        QVERIFY(QFile::exists(f.documentsDir + QStringLiteral("notes.txt")));
+        QCOMPARE(w.lstQuestions->count(), 0);
+        QVERIFY(f.prompts.shown.isEmpty()); // the rebuild keeps quiet about an empty list
+    }
+
+    void importFailures_data()
+    {
+        QTest::addColumn<QString>("picked"); // relative to the documents folder or the root
+        QTest::newRow("the documents folder's own file") << "docs:Mine.TQ2";
+        QTest::newRow("a file that does not exist") << "root:Missing.TQ2";
+    }
+    void importFailures()
+    {
+        QFETCH(QString, picked);
+        SelectFixture f;
+        f.writeSet(f.documentsDir, QStringLiteral("Mine.TQ2"), QStringLiteral("Mine"));
+        const QByteArray original = SelectFixture::readFile(f.documentsDir + QStringLiteral("Mine.TQ2"));
+        frmSelect &w = f.window();
+        const QString path = picked.startsWith(QStringLiteral("docs:")) ? f.documentsDir + picked.mid(5)
+                                                                        : f.root.filePath(picked.mid(5));
+        f.dialogs.pushChoice(path);
+        w.ImportQuestionFile(QString());
+        QCOMPARE(f.prompts.shown.size(), 1);
+        QVERIFY2(f.prompts.shown[0].text.startsWith(QStringLiteral("Import File Failure\n")),
+                 qPrintable(f.prompts.shown[0].text));
+        QCOMPARE(f.prompts.shown[0].icon, pryx::PromptIcon::None);
+        QCOMPARE(SelectFixture::readFile(f.documentsDir + QStringLiteral("Mine.TQ2")), original);
+        QCOMPARE(f.entries(), QStringList{"1 Mine.TQ2\tMine"}); // rebuilt anyway
+        QVERIFY(!w.SelectedEntry());
+    }
+
+    void importAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<pryx::PromptAnswer>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes replaces") << pryx::PromptAnswer::Yes << true;
+        QTest::newRow("no keeps the old one") << pryx::PromptAnswer::No << false;
+    }
+    void importAsksBeforeReplacing()
+    {
+        QFETCH(pryx::PromptAnswer, answer);
+        QFETCH(bool, replaced);
+        SelectFixture f;
+        f.writeSet(f.documentsDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("Old one"));
+        f.writeSet(f.desktopDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("New one"));
+        frmSelect &w = f.window();
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("Quiz.TQ2"));
+        f.prompts.push(answer);
+        w.ImportQuestionFile(QString());
+
+        QCOMPARE(f.prompts.shown.size(), 1);
+        const pryx::PromptRequest &q = f.prompts.shown[0];
+        QVERIFY2(q.text.contains(QStringLiteral("\"Quiz.TQ2\"")), qPrintable(q.text));
+        QCOMPARE(q.buttons, pryx::PromptButtons::YesNo);
+        QCOMPARE(q.defaultAnswer, std::optional<pryx::PromptAnswer>(pryx::PromptAnswer::No));
+        QCOMPARE(f.entries(), QStringList{replaced ? "1 Quiz.TQ2\tNew one" : "1 Quiz.TQ2\tOld one"});
+    }
+
+    void importWithoutADocumentsFolder()
+    {
+        SelectFixture f;
+        frmSelect &w = f.window();
+        QDir(f.documentsDir).removeRecursively();
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("x.TQ2"));
+        w.ImportQuestionFile(QString());
+        QVERIFY(f.dialogs.requests.isEmpty());
+        QVERIFY(f.prompts.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_importexport)
+#include "tst_importexport.moc"
