@@ -5,6 +5,7 @@
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "app/PlayCue.h"
 #include "board/PlayRules.h"
 #include "platform/Clock.h"
 #include "questionset/ProfileReader.h"
@@ -123,7 +124,7 @@ void frmMain::ChooseCell(int Index)
     CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
     const bool dailyDouble = Index == state.DailyDoubleCells[0] || Index == state.DailyDoubleCells[1];
     if (dailyDouble) {
-        PlayCueNoWait(101);
+        pryx::PlayCue(game_.state, 101, false);
         SetTvMarker(QStringLiteral("NO"));
         vseTV->setCaption(QString());
         lblValue->setText(cell.caption());
@@ -197,12 +198,12 @@ void frmMain::tmrQuestion_Timer()
     tmrQuestion->stop();
     if (BoardClosed())
         return;
-    PlayCueNoWait(108);
+    pryx::PlayCue(game_.state, 108, false);
 }
 
 void frmMain::vseTV_Click()
 {
-    if (!InputReady() || BoardClosed())
+    if (!InputReady() || BoardClosed() || vseTV->isHidden())
         return;
     const qint64 now = game_.services.clock->nowSeconds();
     if (now - LastClickTime < kSecondsBetweenClicks)
@@ -234,7 +235,7 @@ void frmMain::ShowFinalCategory()
     RotateTV(ids[2], ids[0]);
     if (Gone(self))
         return;
-    PlayCueNoWait(104);
+    pryx::PlayCue(game_.state, 104, false);
     CramIntoTV(LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category")));
     vseTV->repaintNow();
     SetTvMarker(rules::MakeMarker(QStringLiteral("FQ"), rules::kFinalCell));

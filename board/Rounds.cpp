@@ -3,6 +3,7 @@
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "app/PlayCue.h"
 #include "board/PlayRules.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
@@ -65,7 +66,7 @@ bool frmMain::SetUpNormalRound(int Round)
     if (state.ClearedCells > 29)
         return false;
 
-    PlayCueNoWait(103);
+    pryx::PlayCue(state, 103, false);
     std::array<bool, rules::kCellCount> inPlay{};
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
         inPlay[cell] = !vseCategory[cell % rules::kColumnCount]->caption().isEmpty();
@@ -123,6 +124,6 @@ void frmMain::EndOfGame()
         if (self.isNull() || BoardClosed())
             return;
     }
-    PlayCueNoWait(106);
+    pryx::PlayCue(state, 106, false);
     close();
 }

@@ -105,7 +105,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
 
 private:
-    void PlayCueNoWait(int32_t Cue); // Cues.cpp
     // Clue flow (ClueFlow.cpp)
     bool CellInPlay(int Index) const; // a cell is in play while its caption is not empty
     bool ColumnEmpty(int Column) const;
