@@ -1,0 +1,127 @@
+// The sound library and PlayCue: loading the longest cue, the delay from
+// PlayCue to the start of the sound, and the processor time a wait uses.
+// Runs on OpenAL's null output unless ALSOFT_DRIVERS says otherwise.
+#include "app/GameState.h"
+#include "app/PlayCue.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<pryx::GameState> OpenSound()
+{
+    auto state = std::make_unique<pryx::GameState>();
+    auto library = std::make_unique<QLibrary>(QStringLiteral(PRYX_SOUND_LIBRARY_PATH));
+    if (!library->load() || !state->Sound.bind(*library) || state->Sound.PRYX_InitSound(1) != 0)
+        return nullptr;
+    state->SoundLibrary = std::move(library);
+    return state;
+}
+
+void BM_LoadSound105(benchmark::State &bench)
+{
+    auto state = OpenSound();
+    if (!state) {
+        bench.SkipWithError("sound library not available");
+        return;
+    }
+    for (auto _ : bench) {
+        int32_t handle = 0;
+        const auto start = Clock::now();
+        const int32_t result = state->Sound.PRYX_LoadSound(105, &handle);
+        const auto end = Clock::now();
+        if (result != 0) {
+            bench.SkipWithError("PRYX_LoadSound failed");
+            break;
+        }
+        state->Sound.PRYX_UnloadSound(&handle);
+        bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    bench.SetBytesProcessed(int64_t(bench.iterations()) * 345261);
+    state->Sound.PRYX_Shutdown();
+}
+BENCHMARK(BM_LoadSound105)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// PlayCue's play call, timed as it happens.
+Clock::time_point playCalledAt;
+pryx::SoundApi::PlayFn realPlay = nullptr;
+int32_t TimedPlay(int32_t handle)
+{
+    playCalledAt = Clock::now();
+    return realPlay(handle);
+}
+
+// From PlayCue to the play call: unloading the last cue, loading this one.
+void BM_PlayCueToPlayCall(benchmark::State &bench)
+{
+    auto state = OpenSound();
+    if (!state) {
+        bench.SkipWithError("sound library not available");
+        return;
+    }
+    realPlay = state->Sound.PRYX_PlaySound;
+    state->Sound.PRYX_PlaySound = &TimedPlay;
+    const auto cue = int32_t(bench.range(0));
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        pryx::PlayCue(*state, cue, false);
+        bench.SetIterationTime(std::chrono::duration<double>(playCalledAt - start).count());
+    }
+    pryx::PlayCue(*state, 108, false);
+    state->Sound.PRYX_Shutdown();
+    state->CurrentSound = 0;
+}
+BENCHMARK(BM_PlayCueToPlayCall)->Arg(108)->Arg(101)->Arg(105)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A waited cue of 2.142 s (102): processor time of the waiting thread, and
+// of the whole process (the audio mixer included), as a share of one core.
+void BM_WaitForTwoSecondCue(benchmark::State &bench)
+{
+    auto state = OpenSound();
+    if (!state) {
+        bench.SkipWithError("sound library not available");
+        return;
+    }
+    double wall = 0, thread = 0, process = 0;
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        const double thread0 = CpuSeconds(RUSAGE_THREAD);
+        const double process0 = CpuSeconds(RUSAGE_SELF);
+        pryx::PlayCue(*state, 102, true);
+        thread += CpuSeconds(RUSAGE_THREAD) - thread0;
+        process += CpuSeconds(RUSAGE_SELF) - process0;
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    bench.counters["wait_thread_cpu_pct"] = 100.0 * thread / wall;
+    bench.counters["process_cpu_pct"] = 100.0 * process / wall;
+    state->Sound.PRYX_Shutdown();
+}
+BENCHMARK(BM_WaitForTwoSecondCue)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
