@@ -7,6 +7,7 @@
 #include "platform/PictureBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -35,6 +36,16 @@ QFont ArialOf(double points)
 }
 QFont LabelFont() { return ArialOf(9.75); }
 QFont FieldFont() { return ArialOf(8.25); }
+
+// The shown round and category stand out clearly from the other buttons.
+const QString kOptionButtonStyle = QStringLiteral(
+    "QPushButton { background-color: #ececec; color: black; border: 1px solid #202020; border-radius: 3px; }"
+    "QPushButton:hover { background-color: #ffffff; }"
+    "QPushButton:checked { background-color: #ffd23f; border: 2px solid #ffffff; }");
+
+// Fields and selectors keep their natural height at the top of their row
+// when the window grows, instead of stretching into tall boxes.
+void KeepNaturalHeight(QWidget *widget) { widget->setMaximumHeight(widget->sizeHint().height()); }
 
 QRect InPanel(const QRect &designRect) { return designRect.translated(kDesignMargin, kDesignMargin); }
 
@@ -65,6 +76,11 @@ void frmEditor::CreateMenu()
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     menuBar->setNativeMenuBar(false);
+    // A plain bar of its own, not the window's painted background.
+    QPalette plain = menuBar->palette();
+    plain.setBrush(QPalette::Window, QApplication::palette().brush(QPalette::Window));
+    menuBar->setPalette(plain);
+    menuBar->setAutoFillBackground(true);
     auto add = [this](const char *name, const QString &text, void (frmEditor::*handler)()) {
         QAction *action = menuBar->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
@@ -77,7 +93,7 @@ void frmEditor::CreateMenu()
     mnuExit = add("mnuExit", QStringLiteral("&Exit"), &frmEditor::mnuExit_Click);
 }
 
-QLabel *frmEditor::AddLabel(const QString &text, const QRect &fieldRect)
+QLabel *frmEditor::AddLabel(const QString &text, const QRect &fieldRect, int naturalHeight)
 {
     // Labels sit right-aligned against their field; the left column's start at
     // the design area's edge, the seconds label after the description field.
@@ -86,6 +102,7 @@ QLabel *frmEditor::AddLabel(const QString &text, const QRect &fieldRect)
     label->setFont(LabelFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setMaximumHeight(naturalHeight);
     const QRect rect(labelLeft, fieldRect.top(), fieldRect.left() - kLabelGap - labelLeft, fieldRect.height());
     vseMain->addProportionalChild(label, InPanel(rect));
     return label;
@@ -97,8 +114,9 @@ QLineEdit *frmEditor::AddTextField(const QString &name, const QString &label, co
     field->setObjectName(name);
     field->setFont(FieldFont());
     field->setAccessibleName(label);
+    KeepNaturalHeight(field);
     vseMain->addProportionalChild(field, InPanel(designRect));
-    QLabel *caption = AddLabel(label, designRect);
+    QLabel *caption = AddLabel(label, designRect, field->maximumHeight());
     caption->setObjectName(QStringLiteral("lbl") + name.mid(3));
     caption->setBuddy(field);
     return field;
@@ -112,8 +130,9 @@ QComboBox *frmEditor::AddSelector(const QString &name, const QString &label, int
     selector->setAccessibleName(label);
     for (int i = 1; i <= itemCount; ++i)
         selector->addItem(QString::number(i));
+    KeepNaturalHeight(selector);
     vseMain->addProportionalChild(selector, InPanel(designRect));
-    QLabel *caption = AddLabel(label, designRect);
+    QLabel *caption = AddLabel(label, designRect, selector->maximumHeight());
     caption->setObjectName(QStringLiteral("lbl") + name.mid(3));
     caption->setBuddy(selector);
     if (name == QLatin1String("cmbCategories"))
@@ -149,12 +168,14 @@ void frmEditor::CreateMainPanel()
 
     cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
     vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});
+    vseRounds->setMaximumHeight(cmbRounds->maximumHeight()); // the buttons line up with the selector
     roundGroup_ = new QButtonGroup(this);
     const QStringList roundCaptions{QStringLiteral("Round 1"), QStringLiteral("Round 2"), QStringLiteral("Final")};
     for (int r = 0; r < 3; ++r) {
         auto *button = new QPushButton(roundCaptions[r], vseRounds);
         button->setObjectName(QStringLiteral("optRound_%1").arg(r));
         button->setFont(LabelFont());
+        button->setStyleSheet(kOptionButtonStyle);
         button->setCheckable(true);
         roundGroup_->addButton(button, r);
         optRound[size_t(r)] = button;
@@ -162,11 +183,13 @@ void frmEditor::CreateMainPanel()
 
     cmbCategories = AddSelector(QStringLiteral("cmbCategories"), QStringLiteral("Categories:"), 6, {84, 60, 37, 22});
     vseCategories = AddButtonPanel(QStringLiteral("vseCategories"), {128, 60, 373, 21});
+    vseCategories->setMaximumHeight(cmbCategories->maximumHeight());
     categoryGroup_ = new QButtonGroup(this);
     for (int c = 0; c < 6; ++c) {
         auto *button = new QPushButton(QStringLiteral("Cat. %1").arg(c + 1), vseCategories);
         button->setObjectName(QStringLiteral("optCategory_%1").arg(c));
         button->setFont(LabelFont());
+        button->setStyleSheet(kOptionButtonStyle);
         button->setCheckable(true);
         categoryGroup_->addButton(button, c);
         optCategory[size_t(c)] = button;

@@ -82,7 +82,7 @@ private:
     // Construction, one group of controls at a time.
     void CreateMenu();
     void CreateMainPanel();
-    QLabel *AddLabel(const QString &text, const QRect &fieldRect);
+    QLabel *AddLabel(const QString &text, const QRect &fieldRect, int naturalHeight);
     QLineEdit *AddTextField(const QString &name, const QString &label, const QRect &designRect);
     QComboBox *AddSelector(const QString &name, const QString &label, int itemCount, const QRect &designRect);
     pryx::CaptionPanel *AddButtonPanel(const QString &name, const QRect &designRect);

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 
@@ -21,6 +22,12 @@ constexpr QSize kOuterSize(640, 480);
 constexpr int kMargin = 15;
 constexpr int kButtonPanelHeight = 50;
 constexpr int kButtonInset = 6; // between the panel's edge and its buttons, and between buttons
+
+// The pressed topic stands out clearly from the other buttons.
+const QString kOptionButtonStyle = QStringLiteral(
+    "QPushButton { background-color: #ececec; color: black; border: 1px solid #202020; border-radius: 3px; }"
+    "QPushButton:hover { background-color: #ffffff; }"
+    "QPushButton:checked { background-color: #ffd23f; border: 2px solid #ffffff; }");
 
 QFont HelpFont()
 {
@@ -55,6 +62,7 @@ void frmHowToPlay::CreateControls()
         auto *button = new QPushButton(pryx::HelpTopicCaption(i), vseButtons);
         button->setObjectName(QStringLiteral("optHelp_%1").arg(i));
         button->setFont(HelpFont());
+        button->setStyleSheet(kOptionButtonStyle);
         button->setCheckable(true);
         topicGroup_->addButton(button, i);
         optHelp[size_t(i)] = button;
@@ -67,6 +75,7 @@ void frmHowToPlay::CreateControls()
     txtPlay->setObjectName(QStringLiteral("txtPlay"));
     txtPlay->setFont(HelpFont());
     txtPlay->setReadOnly(true);
+    txtPlay->document()->setDocumentMargin(8);
     txtPlay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtPlay->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
