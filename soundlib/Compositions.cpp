@@ -60,7 +60,7 @@ std::vector<uint8_t> Opening()
     Chord(mix, start + 3 * t + 0.5, 0.12, {72, 76}, 0.30, Brass);
     Chord(mix, start + 3 * t + 0.65, 0.12, {76, 79}, 0.30, Brass);
     const double hold = start + 3 * t + 0.82;
-    Chord(mix, hold, 2.1, {48, 60, 64, 67, 72, 76, 84}, 0.22, Brass);
+    Chord(mix, hold, 1.45, {48, 60, 64, 67, 72, 76, 84}, 0.22, BrassRing);
     mix.add(hold, Cymbal(2.2, 11), 0.2);
     for (int i = 0; i < 3; ++i)
         mix.add(start + 3 * t + 0.5 + i * 0.11, Timpani(NoteHz(43), 0.3), 0.35);
@@ -87,7 +87,7 @@ std::vector<uint8_t> BoardFill()
     }
     const double end = 0.03 + 30 * step + 0.02;
     Chord(mix, end, 0.5, {84, 88, 91, 96}, 0.22, Bell);
-    Chord(mix, end, 0.5, {60, 67, 72}, 0.15, Brass);
+    Chord(mix, end, 0.05, {60, 67, 72}, 0.15, BrassRing);
     mix.add(end, Cymbal(0.75, 5), 0.2);
     return Render(mix, SizeOf(103));
 }
@@ -101,7 +101,7 @@ std::vector<uint8_t> DailyDouble()
     for (int i = 0; i < 6; ++i)
         mix.add(0.05 + i * 0.055, Marimba(NoteHz(70 + i * 3)), 0.25);
     const double hit = 0.45;
-    Chord(mix, hit, 1.0, {46, 58, 65, 70, 74, 77, 82}, 0.2, Brass);
+    Chord(mix, hit, 0.8, {46, 58, 65, 70, 74, 77, 82}, 0.2, BrassRing);
     mix.add(hit, Timpani(NoteHz(34), 1.2), 0.7);
     mix.add(hit, Cymbal(1.7, 3), 0.45);
     const int sparkle[] = {94, 89, 86, 82, 77, 74, 70};
@@ -116,7 +116,7 @@ std::vector<uint8_t> Reveal()
 {
     Mix mix = MixFor(104);
     Chord(mix, 0.03, 0.11, {55, 62, 67, 71}, 0.28, Brass);
-    Chord(mix, 0.2, 0.75, {48, 60, 64, 67, 72, 76}, 0.24, Brass);
+    Chord(mix, 0.2, 0.4, {48, 60, 64, 67, 72, 76}, 0.24, BrassRing);
     mix.add(0.2, Bell(NoteHz(84), 0.6), 0.3);
     mix.add(0.2, Cymbal(0.9, 8), 0.2);
     mix.add(0.2, Timpani(NoteHz(36), 0.9), 0.4);
@@ -213,7 +213,7 @@ std::vector<uint8_t> ThinkingTime()
 
     // The end: the tonic chord struck once and left to ring out.
     const double end = start + 15 * bar;
-    Chord(mix, end, 1.4, {45, 57, 64, 69, 72, 76, 81}, 0.1, Brass);
+    Chord(mix, end, 1.0, {45, 57, 64, 69, 72, 76, 81}, 0.1, BrassRing);
     mix.add(end, Timpani(NoteHz(33), 2.3), 0.25);
     mix.add(end, Cymbal(2.3, 77), 0.15);
     return Render(mix, SizeOf(105));
@@ -262,7 +262,7 @@ std::vector<uint8_t> Closing()
     for (int s = 0; s < 4; ++s)
         mix.add(at - beat + s * beat / 4, Snare(0.1, 800 + s), 0.2);
 
-    Chord(mix, at, 1.2, {36, 48, 60, 64, 67, 72, 76, 84}, 0.1, Brass);
+    Chord(mix, at, 0.9, {36, 48, 60, 64, 67, 72, 76, 84}, 0.1, BrassRing);
     mix.add(at, Timpani(NoteHz(36), 1.9), 0.25);
     mix.add(at, Cymbal(1.95, 99), 0.15);
     return Render(mix, SizeOf(106));

@@ -130,15 +130,21 @@ std::vector<double> Tone(double hz, double seconds, const std::vector<Partial> &
     return out;
 }
 
-std::vector<double> Brass(double hz, double seconds)
+namespace {
+std::vector<double> BrassWithRelease(double hz, double seconds, double release)
 {
-    // Upper harmonics speak a little after the fundamental: the brassy "blat".
-    std::vector<double> out = Tone(hz, seconds, Harmonics(10, 1.0, 0.3, 0.15), {0.025, 0.08}, 0.006);
+    // A short bright burst over the body: the brassy bite of the attack.
+    std::vector<double> out = Tone(hz, seconds, Harmonics(10, 1.0, 0.3, 0.15), {0.025, release}, 0.006);
     const std::vector<double> bite = Tone(hz, std::min(seconds, 0.06), Harmonics(14, 0.6, 8.0, 2.0), {0.005, 0.04});
     for (std::size_t i = 0; i < bite.size() && i < out.size(); ++i)
         out[i] += 0.35 * bite[i];
     return out;
 }
+} // namespace
+
+std::vector<double> Brass(double hz, double seconds) { return BrassWithRelease(hz, seconds, 0.08); }
+
+std::vector<double> BrassRing(double hz, double seconds) { return BrassWithRelease(hz, seconds, 0.7); }
 
 std::vector<double> Bell(double hz, double seconds)
 {

@@ -40,6 +40,8 @@ std::vector<double> Tone(double hz, double seconds, const std::vector<Partial> &
                          double vibratoDepth = 0.0);
 
 std::vector<double> Brass(double hz, double seconds);
+// Brass left to die away: a final chord.
+std::vector<double> BrassRing(double hz, double seconds);
 std::vector<double> Bell(double hz, double seconds);
 std::vector<double> Marimba(double hz);
 std::vector<double> Pluck(double hz, double seconds);
