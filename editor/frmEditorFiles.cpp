@@ -161,6 +161,8 @@ void frmEditor::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // Back home, with the catalogue rebuilt so a set saved here is listed.
     frmSelect &select = game_.Select();
     select.show();
+    select.PopulateTQ2(true);
 }

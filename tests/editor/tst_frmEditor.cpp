@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -793,19 +794,29 @@ void tst_frmEditor::roundTripKeepsTheTypedTexts()
 void tst_frmEditor::closingShowsTheSelectionWindow()
 {
     EditorFixture f;
+    frmSelect &select = f.game->Select(); // home exists, hidden while the editor is open
+    const int listedBefore = select.lstQuestions->count();
     frmEditor &editor = f.openEditor();
+    EditorFixture::type(editor.txtDesc, QStringLiteral("Kept set"));
+    f.dialogs.pushChoice(f.documents() + QStringLiteral("kept"));
+    editor.mnuSave->trigger();
     EditorFixture::type(editor.txtName, QStringLiteral("Dropped"));
+    const int boxesBefore = f.prompts.shown.size();
+
     f.prompts.push(PromptAnswer::No);
     QVERIFY(editor.close());
     QCOMPARE(f.promptsTitled(QStringLiteral("Exit")).size(), 1);
-    QVERIFY(f.game->existingSelect());
-    QVERIFY(f.game->existingSelect()->isVisible());
+    QCOMPARE(f.prompts.shown.size(), boxesBefore + 1); // the rebuilt list says nothing
+    QCOMPARE(f.game->existingSelect(), &select);
+    QVERIFY(select.isVisible());
+    QCOMPARE(select.lstQuestions->count(), listedBefore + 1);
+    QVERIFY(!select.lstQuestions->findItems(QStringLiteral("kept"), Qt::MatchContains).isEmpty());
     QTRY_VERIFY(!f.game->existingEditor()); // closing destroys the window
-    QCOMPARE(QDir(f.documents()).entryList(QDir::Files), QStringList());
+    QVERIFY(!EditorFixture::readFile(f.documents() + QStringLiteral("kept.TQ2")).contains("Dropped"));
 
     // The next editor starts afresh.
     frmEditor &next = f.openEditor();
-    QCOMPARE(next.txtName->text(), QString());
+    QCOMPARE(next.txtDesc->text(), QString());
     QVERIFY(!next.IsModified());
 }
 
