@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(state.CurrentSound, 0);
     }
 
+    // The built library on the null output: the wait lasts as long as the
+    // sound, timers keep firing meanwhile, and the cue is unloaded at its end.
+    void waitsForTheRealLibraryWhileEventsAreHandled()
+    {
+        const QString folder = pryx::WithTrailingSeparator(qEnvironmentVariable("PRYX_PROGRAM_DIR"));
+        pryx::GameState real;
+        real.SoundLibrary = std::make_unique<QLibrary>(pryx::SoundLibraryPath(folder));
+        QVERIFY2(real.SoundLibrary->load(), qPrintable(real.SoundLibrary->errorString()));
+        QVERIFY(real.Sound.bind(*real.SoundLibrary));
+        QCOMPARE(real.Sound.PRYX_InitSound(1), 0);
+
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(20);
+        PlayCue(real, 108, true);
+        timer.stop();
+
+        QVERIFY(ticks > 0);
+        QCOMPARE(real.CurrentSound, 0);
+        real.Sound.PRYX_Shutdown();
+        real.SoundLibrary->unload();
+    }
+
     void cleanup() { sound.onStatusRead(nullptr); }
 
 private:

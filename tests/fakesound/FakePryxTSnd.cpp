@@ -71,6 +71,8 @@ int32_t load(int32_t id, int32_t *handle)
     const int32_t result = loadResultFor(cue);
     if (result == -2 || result == -3 || result == -4)
         return result;
+    if (handle == nullptr)
+        return -5;
     if (result == -5) {
         *handle = 0;
         return result;
