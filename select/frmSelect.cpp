@@ -50,6 +50,8 @@ frmSelect::frmSelect(pryx::Game &game, QWidget *parent) : QWidget(parent), game_
     setObjectName(QStringLiteral("frmSelect"));
     setWindowTitle(QStringLiteral("Select the question set to use"));
     setWindowIcon(QApplication::windowIcon());
+    // Below this the list and the button column would have no room left.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     createControls();
     createMenus();
     Form_Load();
@@ -131,7 +133,9 @@ void frmSelect::createMenus()
     connect(mnuExportFloppy, &QAction::triggered, this, [this] { ExportQuestionFile(QStringLiteral("A:\\")); });
     connect(mnuExportAnother, &QAction::triggered, this, [this] { ExportQuestionFile(QString()); });
 
+    mnuExport->setFont(arial(9.75));
     mnuImport = new QMenu(QStringLiteral("Import"), this);
+    mnuImport->setFont(arial(9.75));
     mnuImport->setObjectName(QStringLiteral("mnuImport"));
     mnuImportFloppy = mnuImport->addAction(QStringLiteral("From a floppy disk (A:)..."));
     mnuImportFloppy->setObjectName(QStringLiteral("mnuImportFloppy"));

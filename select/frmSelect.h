@@ -80,6 +80,8 @@ public:
     static constexpr int kDesignWidth = 640;
     static constexpr int kDesignHeight = 480;
     static constexpr int kBannerPicture = 203;
+    static constexpr int kMinimumWidth = 400;
+    static constexpr int kMinimumHeight = 320;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -449,7 +449,12 @@ private slots:
         QCOMPARE(w.vseButtons->geometry(), QRect(15, 630, 970, 55));
         QCOMPARE(w.vseButtons->picture(), background.copy(w.vseButtons->geometry()));
 
-        // Too small for the layout: no negative sizes.
+        // The host cannot make it smaller than the layout needs...
+        w.resize(100, 120);
+        QCOMPARE(w.size(), QSize(frmSelect::kMinimumWidth, frmSelect::kMinimumHeight));
+        QVERIFY(w.lstQuestions->height() > 0);
+        // ...and should it get smaller all the same, no size goes negative.
+        w.setMinimumSize(0, 0);
         w.resize(100, 120);
         for (QWidget *widget : {static_cast<QWidget *>(w.lstQuestions), static_cast<QWidget *>(w.vseButtons),
                                 static_cast<QWidget *>(w.vseImportExport), static_cast<QWidget *>(w.cmdStart),
