@@ -3,6 +3,10 @@
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "app/Pictures.h"
+#include "board/QtTextMeasurer.h"
+#include "board/TextFit.h"
+#include "platform/PictureBox.h"
 
 #include <QFontMetricsF>
 
@@ -33,6 +37,10 @@ double frmMain::TitleSize() const { return pryx::TitleSizeForBanner(game_.state.
 
 void frmMain::Form_Resize()
 {
+    const auto &state = game_.state;
+    pryx::PaintGradient(*this);
+    pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[3]);
+
     const double SW = width();
     const double s = TitleSize();
     QFont title(QStringLiteral("Arial"));
@@ -57,6 +65,14 @@ void frmMain::Form_Resize()
         }
     }
 
+    // The banner: a strip from the middle of the picture, over the gradient.
+    const QSize banner = picText->pixelSize();
+    const int stripHeight = qRound(g.H - L);
+    if (SW > 0 && stripHeight > 0 && !banner.isEmpty()) {
+        const QRect strip(qRound((banner.width() - SW) / 2), 0, int(SW), stripHeight);
+        pryx::DrawOntoBackground(*this, QPoint(0, 0), picText->image(), strip);
+    }
+
     vseCategories->moveTo(roundedRect(g.X0, g.categoryTop, g.BW, g.RH));
     for (int r = 0; r < 5; ++r)
         vseQuestions[r]->moveTo(roundedRect(g.X0, g.rowTops[r], g.BW, g.RH));
@@ -65,7 +81,6 @@ void frmMain::Form_Resize()
     vseCategories->setFrameSpacing(spacing);
     for (auto *row : vseQuestions)
         row->setFrameSpacing(spacing);
-    update();
 }
 
 void frmMain::vseCategory_RealignFrame(int Index)
@@ -82,8 +97,10 @@ void frmMain::vseQuestion_RealignFrame(int Index)
 
 void frmMain::CramText(const QString &S, CaptionPanel &V, double FS, double MaxWidth, double MaxHeight)
 {
-    Q_UNUSED(MaxWidth);
-    Q_UNUSED(MaxHeight);
-    V.setFontSize(FS);
-    V.setCaption(S);
+    // Measured in V's own face, weight and slant at V's resolution, so what
+    // fits here fits on the panel.
+    pryx::QtTextMeasurer measurer(V.font(), &V);
+    const pryx::CramResult fit = pryx::CramText(S, FS, MaxWidth, MaxHeight, measurer);
+    V.setFontSize(fit.fontSize);
+    V.setCaption(fit.caption);
 }

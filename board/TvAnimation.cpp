@@ -3,6 +3,8 @@
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "app/Pictures.h"
+#include "platform/PictureBox.h"
 
 #include <QtMath>
 #include <algorithm>
@@ -20,9 +22,16 @@ QRect roundedRect(double left, double top, double width, double height)
 
 } // namespace
 
+// The picture passes through picText, as every picture of the board does;
+// without it the TV keeps whatever picText holds.
+void frmMain::ShowPictureOnTV(int32_t PictureID)
+{
+    pryx::LoadPictureInto(game_.state, *picText, PictureID);
+    vseTV->setPicture(picText->image());
+}
+
 void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
 {
-    Q_UNUSED(PictureID);
     vseTV->hide();
     lblCategory->hide();
     lblValue->hide();
@@ -52,6 +61,7 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     const double dL = -L / 5, dT = -T / 5, dW = (SW - Wd) / 5, dH = (SH - Ht) / 5;
 
     vseTV->moveTo(roundedRect(L, T, Wd, Ht));
+    ShowPictureOnTV(PictureID);
     vseTV->show();
     vseTV->raise();
     vseTV->repaintNow();
@@ -81,10 +91,10 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
 
 void frmMain::RotateTV(int32_t PictureID1, int32_t PictureID2)
 {
-    Q_UNUSED(PictureID1);
-    Q_UNUSED(PictureID2);
     const int SW = width();
     const int SH = height();
+
+    ShowPictureOnTV(PictureID1);
 
     for (int a = 160; a >= 0; a -= 20) {
         const int h = qRound(SH * qSin(qDegreesToRadians(a / 2.0)));
@@ -93,6 +103,7 @@ void frmMain::RotateTV(int32_t PictureID1, int32_t PictureID2)
         vseTV->repaintNow();
     }
 
+    ShowPictureOnTV(PictureID2);
     for (int a = 20; a <= 180; a += 20) {
         const int w = qRound(SW * qSin(qDegreesToRadians(a / 2.0)));
         vseTV->moveTo(QRect((SW - w) / 2, 0, qMax(1, w), SH));

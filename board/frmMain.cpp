@@ -2,6 +2,11 @@
 #include "board/frmMain.h"
 
 #include "app/Game.h"
+#include "app/Pictures.h"
+#include "app/PlayCue.h"
+#include "platform/PictureBox.h"
+#include "questionset/AnswerTime.h"
+#include "questionset/ProfileReader.h"
 #include "board/PlayRules.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
@@ -9,8 +14,6 @@
 #include "select/frmSelect.h"
 
 #include <QCloseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 
 using pryx::CaptionPanel;
 
@@ -58,7 +61,6 @@ frmMain::frmMain(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(gam
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(pryx::kProgramTitle);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     BuildBoard();
     BoardOpen();
 }
@@ -129,6 +131,7 @@ void frmMain::BuildBoard()
     lstWinner = new QListWidget(this);
     lstWinner->setObjectName(QStringLiteral("lstWinner"));
     lstWinner->setSortingEnabled(true);
+    lstWinner->setFocusPolicy(Qt::NoFocus);
     lstWinner->hide();
 
     tmrQuestion = new QTimer(this);
@@ -138,6 +141,10 @@ void frmMain::BuildBoard()
         if (!closed_)
             tmrQuestion_Timer();
     });
+
+    picText = new pryx::PictureBox(this);
+    picText->setObjectName(QStringLiteral("picText"));
+    picText->hide();
 
     vseTV->raise();
 }
@@ -201,7 +208,17 @@ void frmMain::BoardOpen()
     HorizontalGap = 5;
     VerticalGap = 5;
     setWindowState(windowState() | Qt::WindowMaximized);
-    tmrQuestion->setInterval(10000);
+    // The answer time is read once, for the whole game.
+    tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(
+        pryx::ProfileLookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"),
+                            state.ChosenSetPath)));
+
+    pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[0]);
+    const QImage background = picText->image();
+    for (auto *panel : vseCategory)
+        panel->setPicture(background);
+    for (auto *cell : vseQuestion)
+        cell->setPicture(background);
 }
 
 void frmMain::StartGame(int teams)
@@ -263,7 +280,7 @@ void frmMain::BoardClose()
 bool frmMain::WaitForCue(int32_t cue)
 {
     ++waitDepth_;
-    Q_UNUSED(cue);
+    pryx::PlayCue(game_.state, cue, true);
     LeaveWait();
     return !closed_;
 }
@@ -284,15 +301,4 @@ void frmMain::LeaveWait()
     }
 }
 
-// ---- Painting ---------------------------------------------------------------
-
 void frmMain::resizeEvent(QResizeEvent *) { Form_Resize(); }
-
-void frmMain::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    if (background_.isNull())
-        p.fillRect(event->rect(), Qt::black);
-    else
-        p.drawImage(event->rect(), background_, event->rect());
-}

@@ -131,7 +131,6 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void BuildBoard();
@@ -141,9 +140,9 @@ private:
     void BoardOpen();
     void BoardClose();
     void LeaveWait();
+    void ShowPictureOnTV(int32_t PictureID);
 
     pryx::Game &game_;
-    QImage background_;         // the window's retained background: gradient and banner
     bool inputReady_ = false;
     bool closed_ = false;
     bool revealBusy_ = false;
