@@ -64,13 +64,6 @@ frmEditor::frmEditor(pryx::Game &game, QWidget *parent) : QWidget(parent), game_
     Form_Load();
 }
 
-frmEditor::~frmEditor()
-{
-    // The main panel's fields go while the panel is whole, so it can still
-    // take each one off its list of placed children.
-    qDeleteAll(vseMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-}
-
 void frmEditor::CreateMenu()
 {
     menuBar = new QMenuBar(this);

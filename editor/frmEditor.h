@@ -25,7 +25,6 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::Game &game, QWidget *parent = nullptr);
-    ~frmEditor() override;
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.

@@ -141,6 +141,7 @@ class tst_frmEditor : public QObject {
 private slots:
     void opensWithANewSet();
     void menuHoldsFourCommands();
+    void opensFileToLoadWhenShown_data();
     void opensFileToLoadWhenShown();
     void secondsField_data();
     void secondsField();
@@ -229,17 +230,37 @@ void tst_frmEditor::menuHoldsFourCommands()
     QCOMPARE(editor.mnuSave->objectName(), QStringLiteral("mnuSave"));
 }
 
+void tst_frmEditor::opensFileToLoadWhenShown_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("set file") << true;
+    QTest::newRow("file gone since the list was built") << false;
+}
+
 void tst_frmEditor::opensFileToLoadWhenShown()
 {
+    QFETCH(bool, exists);
     EditorFixture f;
     const QString path = f.documents() + QStringLiteral("named.TQ2");
-    QVERIFY(WriteSetFile(path, NamedSet(2, 6)).ok);
+    if (exists)
+        QVERIFY(WriteSetFile(path, NamedSet(2, 6)).ok);
     frmEditor &editor = f.openEditor(path);
-    QCOMPARE(editor.txtDesc->text(), QStringLiteral("Named set"));
-    QCOMPARE(editor.txtName->text(), QStringLiteral("R1C0"));
     QCOMPARE(editor.CurrentFileBase(), f.documents() + QStringLiteral("named"));
     QVERIFY(!editor.IsModified());
     QVERIFY(f.prompts.shown.isEmpty());
+    if (exists) {
+        QCOMPARE(editor.txtDesc->text(), QStringLiteral("Named set"));
+        QCOMPARE(editor.txtSecs->text(), QStringLiteral("25"));
+        QCOMPARE(editor.txtName->text(), QStringLiteral("R1C0"));
+        return;
+    }
+    // Every key missing: one round of one category with the loader's defaults.
+    QCOMPARE(editor.txtDesc->text(), QString());
+    QCOMPARE(editor.txtSecs->text(), QStringLiteral("20"));
+    QCOMPARE(editor.cmbRounds->currentIndex(), 0);
+    QCOMPARE(editor.cmbCategories->currentIndex(), 0);
+    QCOMPARE(editor.txtName->text(), QStringLiteral("Nothing"));
+    QCOMPARE(editor.txtAnswer[0]->text(), QStringLiteral("Nothing"));
 }
 
 void tst_frmEditor::secondsField_data()
