@@ -1,0 +1,68 @@
+#include "app/Program.h"
+
+#include "dialogs/FileDialogBackend.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/Random.h"
+#include "platform/Sleeper.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QScreen>
+
+namespace pryx {
+
+void PrepareApplication(QApplication &app)
+{
+    Q_UNUSED(app);
+    QApplication::setApplicationName(QStringLiteral("PryxTriv"));
+    QApplication::setApplicationDisplayName(kProgramTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/pryxtriv.png")));
+}
+
+int PrimaryScreenWidthInPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->geometry().width() * screen->devicePixelRatio()) : 1024;
+}
+
+struct Program::RealSeams {
+    MessageBoxPrompts prompts;
+    SteadyClock clock;
+    EventLoopSleeper sleeper;
+    SeededRandom random;
+    QtFileDialogBackend dialogs;
+
+    Services services() { return {&prompts, &clock, &sleeper, &random, &dialogs}; }
+};
+
+Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())
+{
+    game_ = std::make_unique<Game>(real_->services(), std::move(programFolder));
+}
+
+Program::Program(Services services, QString programFolder)
+    : game_(std::make_unique<Game>(services, std::move(programFolder)))
+{
+}
+
+// The game (and its windows) go before the seams they use.
+Program::~Program() { game_.reset(); }
+
+void Program::Start() { game_->Start(PrimaryScreenWidthInPixels()); }
+
+int Program::Run(QApplication &app)
+{
+    Q_UNUSED(app);
+    Start();
+    return QApplication::exec();
+}
+
+int RunProgram(QApplication &app, const QString &programFolder)
+{
+    PrepareApplication(app);
+    Program program(programFolder);
+    return program.Run(app);
+}
+
+} // namespace pryx
