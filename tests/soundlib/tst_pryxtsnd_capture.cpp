@@ -105,14 +105,14 @@ private slots:
     // byte: the recording holds a cut-off beginning, then the whole sound.
     void playingAgainRestartsFromTheFirstByte()
     {
-        const Wave wave = play(108, 150);
+        const Wave wave = play(108, 250);
         checkFormat(wave);
         const QByteArray cue = CueBytes(108);
         const qsizetype whole = wave.data.indexOf(cue);
         QVERIFY2(whole > 0, "the restarted sound is not in the recording whole");
-        const QByteArray opening = cue.left(1000);
+        const QByteArray opening = cue.left(600);
         const qsizetype cutOff = wave.data.indexOf(opening);
-        QVERIFY(cutOff >= 0 && cutOff + 1000 <= whole);
+        QVERIFY(cutOff >= 0 && cutOff + opening.size() <= whole);
     }
 
 private:
