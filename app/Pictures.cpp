@@ -87,9 +87,7 @@ void LoadPictureInto(const GameState &state, PictureBox &box, int32_t pictureId)
     const QImage picture = FetchPicture(state, pictureId);
     if (picture.isNull())
         return;
-    box.setPixelSize(picture.size());
-    box.clear();
-    box.drawImage(QPoint(0, 0), picture);
+    box.setImage(picture);
 }
 
 void PaintGradient(QWidget &window)

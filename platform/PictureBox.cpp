@@ -59,6 +59,12 @@ void PictureBox::drawImage(const QPoint &dest, const QImage &source, const QRect
     p.drawImage(dest, opaque, from);
 }
 
+void PictureBox::setImage(const QImage &image)
+{
+    resize(image.size());
+    image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
 const QImage &PictureBox::image() const
 {
     syncImageToSize();

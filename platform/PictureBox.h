@@ -33,6 +33,10 @@ public:
     // into the box with its top-left corner at dest; clipped to the box.
     void drawImage(const QPoint &dest, const QImage &source, const QRect &sourceRect = QRect());
 
+    // Takes the size of image and shows it at (0, 0): the same as resizing,
+    // clearing and drawing it, in one step.
+    void setImage(const QImage &image);
+
     // The contents, exactly pixelSize() large (opaque RGB32).
     const QImage &image() const;
     // A piece of the contents; parts outside the box come out in the

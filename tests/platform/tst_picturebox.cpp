@@ -26,6 +26,7 @@ private slots:
     void drawImageIsAPlainClippedCopy_data();
     void drawImageIsAPlainClippedCopy();
     void copyOutsideGivesBackColour();
+    void setImageTakesItsSizeAndContents();
 };
 
 void tst_PictureBox::startsHiddenEmptyAndNamed()
@@ -120,6 +121,18 @@ void tst_PictureBox::copyOutsideGivesBackColour()
     QCOMPARE(piece.pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(piece.pixelColor(3, 3), QColor(Qt::blue));
     QVERIFY(box.copy(QRect()).isNull());
+}
+
+void tst_PictureBox::setImageTakesItsSizeAndContents()
+{
+    PictureBox box;
+    box.setPixelSize(QSize(50, 50));
+    QImage picture(7, 3, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 200, 0, 10));
+    box.setImage(picture);
+    QCOMPARE(box.pixelSize(), QSize(7, 3));
+    QCOMPARE(box.image().size(), QSize(7, 3));
+    QCOMPARE(box.image().pixelColor(6, 2), QColor(0, 200, 0));
 }
 
 QTEST_MAIN(tst_PictureBox)
