@@ -616,7 +616,7 @@ QImage DrawBanner(const QSize &size, int titleRows, const QString &tagline)
         font.setPixelSize(400);
         font.setItalic(true);
         const double top = titleRows * 1.25;
-        const QRectF box(w * 0.1, top, w * 0.8, (h - top) * 0.62);
+        const QRectF box(w * 0.12, top, w * 0.76, (h - top) * 0.5);
         const QPainterPath text = fitted(textPath(tagline, font), box);
         p.setPen(QPen(QColor(2, 6, 36), std::max(1.5, box.height() * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
