@@ -158,6 +158,7 @@ void frmEditor::CreateMainPanel()
     txtSecs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSecs));
     txtSecs->setText(QStringLiteral("20"));
     txtSecs->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
 
     cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
     vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});
@@ -275,6 +276,16 @@ void frmEditor::vseMain_RealignFrame()
     vseCategories->setPicture(picBlue->image());
 }
 
+void frmEditor::SecsFocusMoved(QWidget *now)
+{
+    if (now == txtSecs) {
+        secsAwayWithWindow_ = false;
+    } else if (secsAwayWithWindow_ && now && now != menuBar && now->window() == this) {
+        secsAwayWithWindow_ = false;
+        txtSecs_LostFocus();
+    }
+}
+
 void frmEditor::ArrangeButtonRow(pryx::CaptionPanel *panel, const QList<QPushButton *> &buttons)
 {
     // Every button keeps the width of an equal share of the full row; the
@@ -305,9 +316,14 @@ void frmEditor::RefreshCategoryButtons()
 bool frmEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtSecs && event->type() == QEvent::FocusOut) {
-        // Another window taking the focus (a dialog, a menu) is not leaving the field.
+        // The menu bar or another window taking the focus (a dialog, a menu)
+        // is not leaving the field; the focus coming back to another of our
+        // fields afterwards is (see SecsFocusMoved).
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            secsAwayWithWindow_ = true;
+        else
             txtSecs_LostFocus();
     }
     return QWidget::eventFilter(watched, event);

@@ -99,6 +99,7 @@ private:
     void SelectCategoryCount(int index);
     void FillShownCategory();
     void txtSecs_LostFocus();
+    void SecsFocusMoved(QWidget *now);
 
     // File command pieces.
     QString DocumentsOrProgramFolder();
@@ -112,6 +113,7 @@ private:
     int shownCategory_ = 0;
     bool modified_ = false;
     bool loaded_ = false;
+    bool secsAwayWithWindow_ = false; // the seconds field lost the focus to another window
     QString currentFileBase_;
 
     QButtonGroup *roundGroup_ = nullptr;

@@ -95,8 +95,8 @@ void frmEditor::LoadSetFile(const QString &path)
     const pryx::QuestionSet loaded = set_;
     txtDesc->setText(loaded.Description);
     txtSecs->setText(QString::number(loaded.Timer));
-    SelectRoundCount(loaded.RoundCount - 1);
-    SelectCategoryCount(loaded.CategoryCount[0] - 1);
+    SelectRoundCount(qBound(0, loaded.RoundCount - 1, 1));
+    SelectCategoryCount(qBound(0, loaded.CategoryCount[0] - 1, 5));
     ShowRound(0);
     ShowCategory(0);
     SetModified(false);

@@ -9,6 +9,7 @@
 #include "select/frmSelect.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -146,6 +147,7 @@ private slots:
     void secondsField_data();
     void secondsField();
     void timerTypedJustBeforeACommandIsSaved();
+    void secondsFieldLeftAfterADialog();
     void fieldsStoreIntoTheShownCategory();
     void roundCountHidesAndRestoresRoundTwo();
     void categoryCountHidesAndRestoresCategories();
@@ -305,6 +307,7 @@ void tst_frmEditor::timerTypedJustBeforeACommandIsSaved()
     // A dialog or menu taking the focus is not leaving the field.
     EditorFixture::leave(editor.txtSecs, Qt::ActiveWindowFocusReason);
     EditorFixture::leave(editor.txtSecs, Qt::PopupFocusReason);
+    EditorFixture::leave(editor.txtSecs, Qt::MenuBarFocusReason);
     QCOMPARE(editor.txtSecs->text(), QStringLiteral("3"));
 
     const QString path = f.documents() + QStringLiteral("short.TQ2");
@@ -315,6 +318,25 @@ void tst_frmEditor::timerTypedJustBeforeACommandIsSaved()
 
     f.dialogs.pushChoice(path);
     editor.mnuOpen->trigger();
+    QCOMPARE(editor.txtSecs->text(), QStringLiteral("20"));
+    QCOMPARE(editor.Set().Timer, int16_t(20));
+}
+
+void tst_frmEditor::secondsFieldLeftAfterADialog()
+{
+    EditorFixture f;
+    frmEditor &editor = f.openEditor();
+    EditorFixture::type(editor.txtSecs, QStringLiteral("3"));
+    EditorFixture::leave(editor.txtSecs, Qt::ActiveWindowFocusReason);
+    // The menu bar taking the keys, or coming back to the field itself, keeps the text...
+    emit qApp->focusChanged(editor.txtSecs, editor.menuBar);
+    QCOMPARE(editor.txtSecs->text(), QStringLiteral("3"));
+    emit qApp->focusChanged(nullptr, editor.txtSecs);
+    QCOMPARE(editor.txtSecs->text(), QStringLiteral("3"));
+    // ... while the focus landing on another field once the dialog is gone
+    // leaves it, even when the field never got the focus back.
+    EditorFixture::leave(editor.txtSecs, Qt::ActiveWindowFocusReason);
+    emit qApp->focusChanged(nullptr, editor.txtDesc);
     QCOMPARE(editor.txtSecs->text(), QStringLiteral("20"));
     QCOMPARE(editor.Set().Timer, int16_t(20));
 }
