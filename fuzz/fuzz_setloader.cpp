@@ -1,5 +1,5 @@
-// The editor's loading rules on arbitrary files of both formats, then a save
-// and a second load: the saved file must read back to the same set.
+// The editor's loading rules on arbitrary files of both formats, then the
+// writer's bytes and a second load: a saved set must read back unchanged.
 #include "FuzzFiles.h"
 #include "questionset/SetLoader.h"
 #include "questionset/SetWriter.h"
@@ -36,16 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = pryx::fuzz::writeScratchFile(name, data, size);
     const pryx::QuestionSet loaded = pryx::LoadSetFile(path);
 
-    const QString saved = pryx::fuzz::scratch().filePath(QStringLiteral("saved.TQ2"));
-    const pryx::WriteResult result = pryx::WriteSetFile(saved, loaded);
-    if (!result.ok)
-        std::abort();
+    // The writer's bytes without the sync to disk of a real save, which would
+    // slow the fuzzer down a hundredfold; the safe-save path has its own tests.
+    const auto save = [](const pryx::QuestionSet &set) {
+        const QByteArray bytes = pryx::SetFileBytes(set);
+        return pryx::fuzz::writeScratchFile(QStringLiteral("saved.TQ2"),
+                                            reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+    };
     // Texts come back trimmed and without surrounding quotes, so compare a
     // second round trip: what the writer wrote must read back unchanged.
-    const pryx::QuestionSet first = pryx::LoadSetFile(saved);
-    if (!pryx::WriteSetFile(saved, first).ok)
-        std::abort();
-    const pryx::QuestionSet second = pryx::LoadSetFile(saved);
+    const pryx::QuestionSet first = pryx::LoadSetFile(save(loaded));
+    const pryx::QuestionSet second = pryx::LoadSetFile(save(first));
     if (!sameSet(first, second))
         std::abort();
     return 0;
