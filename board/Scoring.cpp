@@ -5,7 +5,10 @@
 #include "app/Game.h"
 #include "board/PlayRules.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QtMath>
 #include <QKeyEvent>
 #include <algorithm>
 #include <limits>
@@ -69,12 +72,12 @@ void frmMain::AddToScore(int Team, int32_t Delta)
     int32_t &score = game_.state.Scores[Team - 1];
     score = SaturatingAdd(score, Delta);
     const QString text = rules::ScoreText(score);
-    if (Team - 1 < static_cast<int>(lblScore.size()) && lblScore[Team - 1]) {
-        lblScore[Team - 1]->setText(text);
-        lblScore[Team - 1]->adjustSize();
-    }
-    if (Team - 1 < static_cast<int>(lblScore2.size()) && lblScore2[Team - 1]) {
-        lblScore2[Team - 1]->setText(text);
-        lblScore2[Team - 1]->adjustSize();
+    for (auto *labels : {&lblScore, &lblScore2}) {
+        if (Team - 1 >= static_cast<int>(labels->size()) || !(*labels)[Team - 1])
+            continue;
+        QLabel &label = *(*labels)[Team - 1];
+        label.setText(text);
+        // The label's width follows its caption; its height stays the layout's.
+        label.resize(qCeil(QFontMetricsF(label.font()).horizontalAdvance(text)) + 2, label.height());
     }
 }
