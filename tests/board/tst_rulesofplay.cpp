@@ -73,7 +73,8 @@ private slots:
     void digitKeysBeforeFirstClue();
 
     void quitClosesWithoutScores();
-    void nextRoundDuringFinal();
+    void commandsDuringFinal_data();
+    void commandsDuringFinal();
     void scoresBox_data();
     void scoresBox();
     void noScoresBoxWithoutTeams();
@@ -156,12 +157,13 @@ void RulesOfPlayTest::questionStopsAnswerTimer()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(0);
-    board->tmrQuestion->setInterval(30);
+    board->tmrQuestion->setInterval(250);
     play.sound.clearCalls();
     play.press(0);
     play.nextOnTV();
     QCOMPARE(play.tvText(), QStringLiteral("R1C0Q0"));
-    QTest::qWait(80);
+    QVERIFY(!board->tmrQuestion->isActive());
+    QTest::qWait(400);
     QVERIFY(!play.cues().contains(108));
 }
 
@@ -558,20 +560,33 @@ void RulesOfPlayTest::quitClosesWithoutScores()
     QVERIFY(play.game->existingSelect() && play.game->existingSelect()->isVisible());
 }
 
-void RulesOfPlayTest::nextRoundDuringFinal()
+void RulesOfPlayTest::commandsDuringFinal_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("next round ends the game") << int(Qt::Key_N) << 1;
+    QTest::newRow("quit shows no scores") << int(Qt::Key_Q) << 0;
+}
+
+void RulesOfPlayTest::commandsDuringFinal()
+{
+    QFETCH(int, key);
+    QFETCH(int, boxes);
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     play.start(2);
     play.nextRoundKey();
     play.nextRoundKey();
     QCOMPARE(play.state().CurrentRound, int16_t(3));
-    for (int i = 0; i < 4; ++i)
-        play.nextOnTV(); // category, answer (cue 105 ends at once), question, close
+    play.nextOnTV(); // the final category
+    play.key(Qt::Key(key), kAllThree);
+    QVERIFY(!play.closed()); // nothing while the TV is shown
+    for (int i = 0; i < 3; ++i)
+        play.nextOnTV(); // answer (cue 105 ends at once), question, close
     QVERIFY(!play.tvShown());
-    play.nextRoundKey();
+    play.key(Qt::Key(key), kAllThree);
     QVERIFY(play.closed());
-    QCOMPARE(play.prompts.shown.size(), 1);
+    QCOMPARE(int(play.prompts.shown.size()), boxes);
 }
 
 void RulesOfPlayTest::scoresBox_data()
