@@ -44,6 +44,8 @@ const QStringList kTitles{"World Capitals", "Famous Painters of the Renaissance"
 void BM_FormResizeWithAllFits1920(benchmark::State &state)
 {
     frmMain &b = bench->board();
+    if (b.width() != 1920)
+        state.SkipWithError("the board is not 1920 pixels wide");
     for (int c = 0; c < 6; ++c)
         b.vseCategory[c]->setCaption(kTitles[c]);
     for (auto _ : state) {

@@ -47,7 +47,7 @@ void frmMain::Form_Resize()
     title.setBold(true);
     title.setPointSizeF(s);
     const double L = QFontMetricsF(title).height();
-    const auto g = pryx::ComputeBoardGeometry(SW, VerticalGap);
+    const auto g = pryx::ComputeBoardGeometry(SW, height(), VerticalGap);
 
     // Team rows: name over score down the left margin, and their TV copies.
     const double labelSize = 0.6 * s;

@@ -1,5 +1,7 @@
 #include "board/BoardRules.h"
 
+#include <QtGlobal>
+
 namespace pryx {
 
 double TitleSizeForBanner(int32_t bannerPictureId)
@@ -19,6 +21,21 @@ BoardGeometry ComputeBoardGeometry(double SW, double gap)
     g.BW = SW * 0.8 + 10;
     g.RH = g.BW / 8;
     g.categoryTop = g.H + gap;
+    for (int r = 0; r < 5; ++r)
+        g.rowTops[r] = g.categoryTop + g.RH + 2 * gap + r * g.RH;
+    return g;
+}
+
+BoardGeometry ComputeBoardGeometry(double SW, double SH, double gap)
+{
+    BoardGeometry g = ComputeBoardGeometry(SW, gap);
+    const double bottom = g.H + 3 * gap + 6 * g.RH;
+    if (SH <= 0 || bottom <= SH)
+        return g;
+    const double middle = g.X0 + g.BW / 2;
+    g.RH = qMax(0.0, (SH - gap - g.H - 3 * gap) / 6);
+    g.BW = 8 * g.RH;
+    g.X0 = middle - g.BW / 2;
     for (int r = 0; r < 5; ++r)
         g.rowTops[r] = g.categoryTop + g.RH + 2 * gap + r * g.RH;
     return g;

@@ -20,8 +20,16 @@ struct BoardGeometry {
     std::array<double, 5> rowTops{};
 };
 
-// The board's rectangles for a client width SW (gap = the vertical layout gap).
+// The board's rectangles for a client width SW (gap = the vertical layout
+// gap). Everything follows from the width; the board's bottom then lies at
+// H + 3 gap + 6 RH (SW x 0.71828 + 22.5).
 BoardGeometry ComputeBoardGeometry(double SW, double gap = 5);
+
+// The same, kept inside a client height SH: on a window flatter than the
+// width asks for (16:9 and wider) the rows shrink, centred on the same
+// middle line, so that all five value rows stay on the screen with a gap
+// below them. A window tall enough gets exactly the width's layout.
+BoardGeometry ComputeBoardGeometry(double SW, double SH, double gap);
 
 // Top of team i's name in the left margin for a line height L.
 double TeamLabelTop(int i, double H, double L);

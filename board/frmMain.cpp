@@ -14,6 +14,7 @@
 #include "select/frmSelect.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 using pryx::CaptionPanel;
 
@@ -207,6 +208,10 @@ void frmMain::BoardOpen()
     tmrQuestion->stop();
     HorizontalGap = 5;
     VerticalGap = 5;
+    // Also sized to the screen by hand: without a window manager nobody
+    // acts on the maximised state.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     // The answer time is read once, for the whole game.
     tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(

@@ -53,6 +53,8 @@ private slots:
     void titleSizeByBanner_data();
     void titleSizeByBanner();
     void rowsPlacedFromTheWidthAlone();
+    void flatWindowKeepsAllRowsOnScreen_data();
+    void flatWindowKeepsAllRowsOnScreen();
     void tenTeamsDownTheLeftMargin();
     void scoresWrittenPlainByTheLayout();
     void everyCaptionFitsItsPanel_data();
@@ -103,7 +105,7 @@ void tst_boardlayout::titleSizeByBanner()
 void tst_boardlayout::rowsPlacedFromTheWidthAlone()
 {
     BoardFixture f;
-    for (int height : {768, 400}) {
+    for (int height : {768, 1000}) {
         frmMain &b = f.board(1024, height);
         const QRect row = b.vseCategories->geometry();
         QCOMPARE(row.topLeft(), QPoint(102, 126));
@@ -121,6 +123,35 @@ void tst_boardlayout::rowsPlacedFromTheWidthAlone()
         QCOMPARE(last.width(), qRound((5745 + 975) * rowWidth / 6792.0) - last.left());
         QCOMPARE(last.top(), qRound(75 * b.vseQuestions[4]->height() / 732.0));
     }
+}
+
+void tst_boardlayout::flatWindowKeepsAllRowsOnScreen_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("16:9 full HD") << 1920 << 1080;
+    QTest::newRow("16:10") << 1280 << 800;
+    QTest::newRow("a strip") << 1024 << 300;
+}
+
+void tst_boardlayout::flatWindowKeepsAllRowsOnScreen()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const auto byWidth = pryx::ComputeBoardGeometry(width);
+    const auto g = pryx::ComputeBoardGeometry(width, height, 5);
+    QVERIFY(byWidth.H + 15 + 6 * byWidth.RH > height); // the width alone would cut rows off
+    QCOMPARE(g.H, byWidth.H);
+    QCOMPARE(g.categoryTop, byWidth.categoryTop);
+    QVERIFY(qAbs(g.rowTops[4] + g.RH - (height - 5)) < 1e-9);
+    QVERIFY(qAbs(g.BW - 8 * g.RH) < 1e-9);
+    QVERIFY(qAbs((g.X0 + g.BW / 2) - (byWidth.X0 + byWidth.BW / 2)) < 1e-9);
+
+    BoardFixture f;
+    frmMain &b = f.board(width, height);
+    QCOMPARE(b.height(), height);
+    QVERIFY(b.vseQuestions[4]->geometry().bottom() < height);
+    QVERIFY(qAbs(b.vseQuestions[4]->y() - g.rowTops[4]) <= 1);
 }
 
 void tst_boardlayout::tenTeamsDownTheLeftMargin()
