@@ -50,24 +50,9 @@ public:
     {
         game->state.ChosenSetPath = setPath();
         board = &game->Board();
-        // The row panels forget their children only while they still live:
-        // let the children go first whenever the board is destroyed.
-        QObject::connect(board.data(), &QObject::destroyed, [rows = RowPanels(*board)] {
-            for (const QPointer<pryx::CaptionPanel> &row : rows)
-                if (row)
-                    qDeleteAll(row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        });
         board->resize(1024, 768);
         board->StartGame(teams);
         return board.data();
-    }
-
-    static QList<QPointer<pryx::CaptionPanel>> RowPanels(frmMain &b)
-    {
-        QList<QPointer<pryx::CaptionPanel>> rows{b.vseCategories};
-        for (auto *row : b.vseQuestions)
-            rows << row;
-        return rows;
     }
 
     bool closed() const { return board.isNull() || board->BoardClosed(); }
