@@ -74,10 +74,9 @@ BENCHMARK(BM_PaintGradient1920x1080)->Unit(benchmark::kMillisecond);
 void BM_LoadPictureInto(benchmark::State &state)
 {
     pryx::GameState game;
-    game.PictureLibrary =
-        std::make_unique<QLibrary>(QCoreApplication::applicationDirPath() + QStringLiteral("/libPryxTBmp.so"));
+    game.PictureLibrary = std::make_unique<QLibrary>(QStringLiteral(PRYX_PICTURE_LIBRARY_PATH));
     if (!game.PictureLibrary->load() || !game.Pictures.bind(*game.PictureLibrary)) {
-        state.SkipWithError("picture library not found beside the benchmark");
+        state.SkipWithError("picture library not found");
         return;
     }
     pryx::PictureBox box;
