@@ -2,6 +2,7 @@
 // proportional children and their realign signals, pictures.
 #include "platform/CaptionPanel.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -108,6 +109,10 @@ void tst_CaptionPanel::captionIsAccessibleName()
     panel.setCaption(caption);
     QCOMPARE(panel.caption(), caption);
     QCOMPARE(panel.accessibleName(), caption);
+    // What a screen reader is told.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&panel);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), caption);
 }
 
 void tst_CaptionPanel::captionCentredAndBrokenOnlyAtLineFeeds_data()
