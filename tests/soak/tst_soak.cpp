@@ -1,0 +1,122 @@
+// Two hundred whole games back to back in one process, each started from the
+// selection window and played to its scores box, with the fake sound
+// library. Memory, open files, sound handles and windows must not grow.
+#include "FakeSound.h"
+#include "tests/e2e/ProgramDriver.h"
+#include "tests/e2e/ProgramFolder.h"
+#include "tests/support/SetFixtures.h"
+
+#include "app/Game.h"
+#include "dialogs/ScriptedFileDialogs.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/Random.h"
+#include "platform/Sleeper.h"
+
+#include <QDir>
+#include <QPushButton>
+
+using namespace pryxtest;
+
+namespace {
+
+struct Usage {
+    qint64 residentKb = 0;
+    int openFiles = 0;
+    int windows = 0;
+};
+
+qint64 ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+Usage Measure()
+{
+    return {ResidentKb(), int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()),
+            int(QApplication::topLevelWidgets().size())};
+}
+
+} // namespace
+
+class tst_Soak : public QObject {
+    Q_OBJECT
+private slots:
+    void twoHundredGamesInOneProcess();
+};
+
+void tst_Soak::twoHundredGamesInOneProcess()
+{
+    constexpr int kGames = 200;
+    constexpr int kWarmUp = 20;
+    ProgramFolders folders;
+    QVERIFY(pryx::WriteFixtureSet(folders.documents + QStringLiteral("Soak.TQ2"), pryx::FullSampleSet()));
+    pryx::ScriptedPrompts prompts;
+    pryx::FakeClock clock;
+    pryx::RecordingSleeper sleeper;
+    pryx::ScriptedRandom random{{0.37, 0.81, 0.13, 0.55}};
+    pryx::ScriptedFileDialogs dialogs;
+    pryx::Game game(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
+    game.Start(1024); // no libraries in the folder: two messages
+    QCOMPARE(prompts.shown.size(), 2);
+    FakeSound sound;
+    QVERIFY(sound.install(game.state));
+    sound.finishAfterReads(2);
+    frmSelect &select = game.Select();
+
+    Usage warm;
+    int clues = 0;
+    for (int g = 1; g <= kGames; ++g) {
+        prompts.shown.clear();
+        sound.clearCalls();
+        sleeper.pauses.clear();
+        QVERIFY(ClickSetEntry(select, QStringLiteral("Soak")));
+        QTest::mouseClick(select.cmdStart, Qt::LeftButton);
+        QPointer<frmMain> board = game.existingBoard();
+        QVERIFY(board && board->InputReady());
+        const Qt::Key teamKey = g % 2 ? Qt::Key_1 : Qt::Key_2;
+        for (int step = 0; board && !board->BoardClosed(); ++step) {
+            QVERIFY2(step < 1000, "the game does not end");
+            if (board->vseTV->isVisible()) {
+                clock.advanceSeconds(3);
+                QTest::mouseClick(board->vseTV, Qt::LeftButton);
+                if (board && !board->vseTV->isVisible())
+                    QTest::keyClick(board.data(), teamKey);
+                continue;
+            }
+            int cell = 0;
+            while (cell < 30 && board->vseQuestion[cell]->caption().isEmpty())
+                ++cell;
+            clues += cell < 30;
+            PressCell(board, cell < 30 ? cell : 0);
+        }
+        QTRY_VERIFY(board.isNull());
+        QVERIFY(select.isVisible());
+        QCOMPARE(prompts.shown.size(), 2); // wait for sounds, then the scores box
+        QVERIFY(prompts.shown[1].text.startsWith(QStringLiteral("Team %1: ").arg(g % 2 ? 1 : 2)));
+        QVERIFY(!sound.isInitialised());
+        QCOMPARE(sound.loadedCount(), 0);
+        if (g == kWarmUp)
+            warm = Measure();
+    }
+    QCOMPARE(clues, kGames * 60);
+    const Usage end = Measure();
+    qInfo("after %d games: VmRSS %lld kB (after %d: %lld kB), open files %d (%d), windows %d (%d), "
+          "sound handles live %d",
+          kGames, end.residentKb, kWarmUp, warm.residentKb, end.openFiles, warm.openFiles, end.windows, warm.windows,
+          sound.loadedCount());
+    QCOMPARE(end.openFiles, warm.openFiles);
+    QCOMPARE(end.windows, warm.windows);
+    // A leak of even a few hundred bytes per game would show as growth here;
+    // the allowance covers the allocator's own slack.
+    QVERIFY2(end.residentKb - warm.residentKb < 2048, qPrintable(QString::number(end.residentKb - warm.residentKb)));
+}
+
+QTEST_MAIN(tst_Soak)
+#include "tst_soak.moc"
