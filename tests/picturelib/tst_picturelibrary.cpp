@@ -1,5 +1,7 @@
 // The picture library as the game loads it: every number present, each a
 // decodable picture of its set's size, unknown numbers refused.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLibrary>
@@ -26,6 +28,8 @@ private slots:
     void unknownNumberIsRefused_data();
     void unknownNumberIsRefused();
     void dataStaysPutBetweenCalls();
+    void bannerTitleFitsTheNarrowestBoardStrip_data();
+    void bannerTitleFitsTheNarrowestBoardStrip();
 
 private:
     QLibrary library_;
@@ -109,6 +113,49 @@ void tst_PictureLibrary::dataStaysPutBetweenCalls()
     QCOMPARE(getPicture_(200, &again, &size), 0);
     QCOMPARE(getPicture_(403, &again, &size), 0);
     QCOMPARE(again, first);
+}
+
+void tst_PictureLibrary::bannerTitleFitsTheNarrowestBoardStrip_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("windowWidth"); // the narrowest board window of the set
+    QTest::addColumn<double>("titlePoints");
+    QTest::newRow("203") << 203 << 640 << 10.0;
+    QTest::newRow("303") << 303 << 641 << 15.0;
+    QTest::newRow("403") << 403 << 950 << 20.0;
+}
+
+// The board copies a strip of the window's width and H - L rows from the
+// top middle of the banner; the gold "PRYX" must lie wholly inside it.
+void tst_PictureLibrary::bannerTitleFitsTheNarrowestBoardStrip()
+{
+    QFETCH(int, id);
+    QFETCH(int, windowWidth);
+    QFETCH(double, titlePoints);
+    const uint8_t *data = nullptr;
+    int32_t size = 0;
+    QCOMPARE(getPicture_(id, &data, &size), 0);
+    QImage banner;
+    QVERIFY(banner.loadFromData(data, size, "PNG"));
+    QFont title(QStringLiteral("Arial"));
+    title.setBold(true);
+    title.setPointSizeF(titlePoints);
+    const double headerHeight = windowWidth * 0.2365591 / 2;
+    const int stripHeight = qRound(headerHeight - QFontMetricsF(title).height());
+    const int stripLeft = qRound((banner.width() - windowWidth) / 2.0);
+    const QRect strip(stripLeft, 0, windowWidth, stripHeight);
+
+    QRect gold;
+    for (int y = 0; y < banner.height(); ++y)
+        for (int x = 0; x < banner.width(); ++x) {
+            const QRgb p = banner.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 120 && qBlue(p) < 110)
+                gold |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(gold.width() > windowWidth / 8); // the title is there at all
+    QVERIFY2(strip.contains(gold), qPrintable(QStringLiteral("gold %1,%2 %3x%4 outside strip %5x%6")
+                                                  .arg(gold.x()).arg(gold.y()).arg(gold.width())
+                                                  .arg(gold.height()).arg(strip.width()).arg(strip.height())));
 }
 
 QTEST_MAIN(tst_PictureLibrary)
