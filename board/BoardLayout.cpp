@@ -95,12 +95,14 @@ void frmMain::vseQuestion_RealignFrame(int Index)
     CramText(V.caption(), V, 8, 0.8 * V.width(), 0.8 * V.height());
 }
 
-void frmMain::CramText(const QString &S, CaptionPanel &V, double FS, double MaxWidth, double MaxHeight)
+void frmMain::CramText(const QString &S, CaptionPanel &V, double FS, double MaxWidth, double MaxHeight,
+                       bool ShrinkUntilFits)
 {
     // Measured in V's own face, weight and slant at V's resolution, so what
     // fits here fits on the panel.
     pryx::QtTextMeasurer measurer(V.font(), &V);
-    const pryx::CramResult fit = pryx::CramText(S, FS, MaxWidth, MaxHeight, measurer);
+    const pryx::CramResult fit = ShrinkUntilFits ? pryx::CramTextToFit(S, FS, MaxWidth, MaxHeight, measurer)
+                                                 : pryx::CramText(S, FS, MaxWidth, MaxHeight, measurer);
     V.setFontSize(fit.fontSize);
     V.setCaption(fit.caption);
 }

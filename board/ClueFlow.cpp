@@ -67,7 +67,7 @@ QString frmMain::LookupInSet(const QString &Section, const QString &Key, const Q
 
 void frmMain::CramIntoTV(const QString &Text)
 {
-    CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height());
+    CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height(), true);
 }
 
 void frmMain::vseQuestion_MouseDown(int Index, int Button, int Shift)

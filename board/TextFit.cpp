@@ -166,4 +166,19 @@ CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeig
     return result;
 }
 
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight,
+                         TextMeasurer &measurer)
+{
+    CramResult result = CramText(S, FS, maxWidth, maxHeight, measurer);
+    Fitter fitter(S, maxWidth, maxHeight, measurer);
+    double size = result.fontSize;
+    while (size - 1 >= kMinFontSize && !fitter.fitsAt(size))
+        size -= 1;
+    if (size != result.fontSize) {
+        result.fontSize = size;
+        result.caption = fitter.wrapAt(size);
+    }
+    return result;
+}
+
 } // namespace pryx

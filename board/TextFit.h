@@ -58,4 +58,10 @@ struct CramResult {
 CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight,
                     TextMeasurer &measurer);
 
+// CramText, then, for a text that still does not fit (a long answer on the
+// TV), whole points smaller until it does or kMinFontSize is reached, so
+// no part of a clue is ever cut off the screen.
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight,
+                         TextMeasurer &measurer);
+
 } // namespace pryx

@@ -79,7 +79,10 @@ public:
     void Form_Resize();
     void vseCategory_RealignFrame(int Index);
     void vseQuestion_RealignFrame(int Index);
-    void CramText(const QString &S, pryx::CaptionPanel &V, double FS, double MaxWidth, double MaxHeight);
+    // ShrinkUntilFits: go on below the search's result until the text fits
+    // (the TV's clues, which must never be cut off).
+    void CramText(const QString &S, pryx::CaptionPanel &V, double FS, double MaxWidth, double MaxHeight,
+                  bool ShrinkUntilFits = false);
     // The title size of the layout (10, 15 or 20 points by the banner picture).
     double TitleSize() const;
 

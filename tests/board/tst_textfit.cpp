@@ -62,6 +62,8 @@ private slots:
     void wrapText();
     void cramText_data();
     void cramText();
+    void cramTextToFit_data();
+    void cramTextToFit();
     void longTextWrapsAtEverySpaceItNeeds();
     void degenerateInputEnds_data();
     void degenerateInputEnds();
@@ -179,6 +181,41 @@ void TextFitTest::cramText()
     FixedWidthMeasurer m;
     const CramResult result = CramText(text, FS, maxWidth, maxHeight, m);
     QCOMPARE(m.sizes, tried);
+    QCOMPARE(result.fontSize, fontSize);
+    QCOMPARE(result.caption, caption);
+    QCOMPARE(m.badRanges, 0);
+}
+
+// The TV's variant: what fits keeps the search's size; what still overflows
+// goes on down until it fits.
+void TextFitTest::cramTextToFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("FS");
+    QTest::addColumn<double>("maxWidth");
+    QTest::addColumn<double>("maxHeight");
+    QTest::addColumn<double>("fontSize");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("fits: same as the search") << "PotPourri" << 8.0 << 9 * 23.5 << 1000.0 << 23.0 << "PotPourri";
+    QTest::newRow("overflows 10 below FS: goes on down")
+        << "ABCDEFGHIJ" << 30.0 << 120.0 << 1000.0 << 12.0 << "ABCDEFGHIJ";
+    QTest::newRow("long text too tall at the search's size")
+        << "aa bb cc dd ee ff gg hh" << 30.0 << 40.0 << 60.0 << 8.0 << "aa\nbb\ncc\ndd\nee\nff\ngg hh";
+    QTest::newRow("nothing fits: the smallest size") << "$100" << 8.0 << 0.0 << 0.0 << pryx::kMinFontSize << "$100";
+}
+
+void TextFitTest::cramTextToFit()
+{
+    QFETCH(QString, text);
+    QFETCH(double, FS);
+    QFETCH(double, maxWidth);
+    QFETCH(double, maxHeight);
+    QFETCH(double, fontSize);
+    QFETCH(QString, caption);
+
+    FixedWidthMeasurer m;
+    const CramResult result = CramTextToFit(text, FS, maxWidth, maxHeight, m);
     QCOMPARE(result.fontSize, fontSize);
     QCOMPARE(result.caption, caption);
     QCOMPARE(m.badRanges, 0);
