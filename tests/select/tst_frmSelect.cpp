@@ -109,10 +109,10 @@ private slots:
     {
         QFETCH(QStringList, files);
         SelectFixture f;
-        for (const QString &spec : files) {
-            const QString folder = spec.startsWith(QLatin1Char('P')) ? f.programDir : f.documentsDir;
-            const QString name = spec.section(QLatin1Char(' '), 1, 1);
-            const QString rest = spec.section(QLatin1Char(' '), 2);
+        for (const QString &fileSpec : files) {
+            const QString folder = fileSpec.startsWith(QLatin1Char('P')) ? f.programDir : f.documentsDir;
+            const QString name = fileSpec.section(QLatin1Char(' '), 1, 1);
+            const QString rest = fileSpec.section(QLatin1Char(' '), 2);
             if (rest.startsWith(QLatin1Char('=')))
                 QVERIFY(SelectFixture::writeFile(folder + name, rest.mid(1).toUtf8()));
             else
