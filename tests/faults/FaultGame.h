@@ -31,11 +31,7 @@ struct FaultGame {
     std::unique_ptr<pryx::Game> game;
 
     FaultGame() { game = std::make_unique<pryx::Game>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program); }
-    ~FaultGame()
-    {
-        sound.onStatusRead(nullptr);
-        game.reset();
-    }
+    ~FaultGame() { game.reset(); } // the windows go while the fake is still loaded
 
     QString setPath(const QString &name = QStringLiteral("Faults.TQ2")) const { return folders.documents + name; }
     bool writeSet(const QString &name = QStringLiteral("Faults.TQ2"))
