@@ -49,8 +49,10 @@ CopyOutcome CopySetFile(const QString &source, const QString &destination)
     if (target.exists() && !target.isWritable())
         return {false, QStringLiteral("Permission denied")};
 
+    // Unbuffered, so a write the disk cuts short fails here rather than in a
+    // flush that commit() would not report.
     QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, out.errorString()};
     char buffer[64 * 1024];
     for (;;) {
@@ -66,6 +68,11 @@ CopyOutcome CopySetFile(const QString &source, const QString &destination)
             out.cancelWriting();
             return {false, error};
         }
+    }
+    if (!out.flush() || out.size() != in.size()) {
+        const QString error = out.errorString();
+        out.cancelWriting();
+        return {false, error};
     }
     if (!out.commit())
         return {false, out.errorString()};

@@ -80,11 +80,6 @@ void tst_ImportFaults::importWhenTheDiskFills()
         select.ImportQuestionFile(QString());
     }
     QCOMPARE(f.dialogs.requests.size(), 1);
-    // Known fault: the copy's QSaveFile::commit() does not notice that the
-    // flush of its buffered bytes was cut short (Qt 6.4), so half a set is
-    // renamed into place as a success. Remove this mark once the copy checks
-    // flush() before commit().
-    QEXPECT_FAIL("", "a copy cut short by a full disk is committed as a success", Abort);
     QVERIFY2(f.shownWithText(QStringLiteral("Import File Failure\n")) == 1,
              qPrintable(QStringLiteral("%1 of %2 bytes arrived").arg(QFileInfo(destination).size()).arg(sourceBytes.size())));
     QCOMPARE(ReadAll(source), sourceBytes);
