@@ -16,7 +16,8 @@ void PrepareApplication(QApplication &app)
 {
     Q_UNUSED(app);
     QApplication::setApplicationName(QStringLiteral("PryxTriv"));
-    QApplication::setApplicationDisplayName(kProgramTitle);
+    // No display name: Qt would append it to every window's caption; the
+    // message boxes carry the program title themselves.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/pryxtriv.png")));
 }
 

@@ -13,7 +13,7 @@ class QApplication;
 
 namespace pryx {
 
-// Names and icon every window and message box shows.
+// The application name and the icon every window shows.
 void PrepareApplication(QApplication &app);
 
 // The primary screen's width in device pixels (1024 without a screen).
