@@ -113,9 +113,15 @@ void tst_Soak::twoHundredGamesInOneProcess()
           sound.loadedCount());
     QCOMPARE(end.openFiles, warm.openFiles);
     QCOMPARE(end.windows, warm.windows);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident size
+    // grows by design; its leak check at exit stands in for this one.
+    qInfo("resident growth not checked under AddressSanitizer");
+#else
     // A leak of even a few hundred bytes per game would show as growth here;
     // the allowance covers the allocator's own slack.
     QVERIFY2(end.residentKb - warm.residentKb < 2048, qPrintable(QString::number(end.residentKb - warm.residentKb)));
+#endif
 }
 
 QTEST_MAIN(tst_Soak)
