@@ -119,6 +119,8 @@ public:
     void onStatusRead(std::function<void(int32_t handle)> hook)
     {
         hook_ = std::move(hook);
+        if (!bindControls())
+            qFatal("fake sound library not loadable: %s", qPrintable(libraryPath()));
         setHook_(hook_ ? &FakeSound::trampoline : nullptr, this);
     }
 
