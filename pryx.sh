@@ -4,6 +4,7 @@
 #   ./pryx.sh test       install what is missing, build, run every test
 #   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
 #   ./pryx.sh fuzz [S]   build the libFuzzer targets with clang, run each S seconds
+#   ./pryx.sh package    build the Debian package and check its contents
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -51,8 +52,12 @@ fuzz)
     install_missing clang libclang-rt-14-dev
     tools/fuzz.sh "${2:-30}"
     ;;
+package)
+    install_missing dpkg-dev file
+    tools/check-package.sh build
+    ;;
 *)
-    echo "usage: $0 play | test | test-asan | fuzz [SECONDS]" >&2
+    echo "usage: $0 play | test | test-asan | fuzz [SECONDS] | package" >&2
     exit 2
     ;;
 esac
