@@ -66,12 +66,43 @@ void drawColumn(QImage &image, int x, int blue)
     row[x] = qRgb(0, 0, qMin(blue, 255));
 }
 
-} // namespace
-
-QImage FetchPicture(const GameState &state, int32_t pictureId)
-{
-    if (!state.PictureLibrary || !state.Pictures.PRYX_GetPicture)
+// Pictures decoded earlier that some panel still shows. A second request for
+// the same picture shares those pixels instead of decoding another
+// screen-sized copy; an entry that nobody but this list holds is dropped, so
+// it never keeps a picture alive by itself.
+class PicturesInUse {
+public:
+    QImage find(const void *library, int32_t id)
+    {
+        dropUnused();
+        for (const Entry &entry : entries_)
+            if (entry.library == library && entry.id == id)
+                return entry.image;
         return QImage();
+    }
+    void add(const void *library, int32_t id, const QImage &image) { entries_.append({library, id, image}); }
+    void dropUnused()
+    {
+        entries_.removeIf([](const Entry &entry) { return entry.image.isDetached(); });
+    }
+
+private:
+    struct Entry {
+        const void *library;
+        int32_t id;
+        QImage image;
+    };
+    QVector<Entry> entries_;
+};
+
+PicturesInUse &picturesInUse()
+{
+    static PicturesInUse pictures;
+    return pictures;
+}
+
+QImage DecodePicture(const GameState &state, int32_t pictureId)
+{
     const uint8_t *data = nullptr;
     int32_t size = 0;
     if (state.Pictures.PRYX_GetPicture(pictureId, &data, &size) != 0 || !data || size <= 0)
@@ -80,6 +111,29 @@ QImage FetchPicture(const GameState &state, int32_t pictureId)
     if (!picture.loadFromData(data, size))
         return QImage();
     return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QImage FetchPicture(const GameState &state, int32_t pictureId)
+{
+    if (!state.PictureLibrary || !state.Pictures.PRYX_GetPicture)
+        return QImage();
+    // The bound function as well as the module: a test's stand-in never
+    // shares a real library's pictures.
+    const void *library = reinterpret_cast<const void *>(state.Pictures.PRYX_GetPicture);
+    QImage picture = picturesInUse().find(library, pictureId);
+    if (!picture.isNull())
+        return picture;
+    picture = DecodePicture(state, pictureId);
+    if (!picture.isNull())
+        picturesInUse().add(library, pictureId, picture);
+    return picture;
+}
+
+void ForgetUnusedPictures()
+{
+    picturesInUse().dropUnused();
 }
 
 void LoadPictureInto(const GameState &state, PictureBox &box, int32_t pictureId)

@@ -19,6 +19,10 @@ namespace pryx {
 struct GameState;
 class PictureBox;
 
+// Pictures are decoded once while some panel or box still shows them; this
+// lets go of those that nothing shows any more.
+void ForgetUnusedPictures();
+
 // Fetches picture pictureId from the loaded picture library; the box then
 // has exactly the picture's size and shows it at (0, 0). Without the
 // library, or without such a picture, the box stays as it was.

@@ -72,6 +72,10 @@ void frmMain::Form_Resize()
         const QRect strip(qRound((banner.width() - SW) / 2), 0, int(SW), stripHeight);
         pryx::DrawOntoBackground(*this, QPoint(0, 0), picText->image(), strip);
     }
+    // The banner is wider than any screen; once its strip is on the window
+    // the scratch box need not hold it until the next relayout.
+    picText->setImage(QImage());
+    pryx::ForgetUnusedPictures();
 
     vseCategories->moveTo(roundedRect(g.X0, g.categoryTop, g.BW, g.RH));
     for (int r = 0; r < 5; ++r)

@@ -26,6 +26,11 @@ public:
         QImage scaled = picture.size() == size
                             ? picture
                             : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Only the small copies are worth sharing (the board's cells and
+        // titles); a screen-sized one (the TV on its way out) belongs to its
+        // panel alone and would only keep megabytes alive here.
+        if (scaled.sizeInBytes() > kMaxSharedBytes)
+            return scaled;
         entries_.push_front({key, scaled});
         bytes_ += scaled.sizeInBytes();
         while (entries_.size() > 1 && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
@@ -41,7 +46,8 @@ private:
         QImage image;
     };
     static constexpr std::size_t kMaxEntries = 12;
-    static constexpr qsizetype kMaxBytes = 64 * 1024 * 1024;
+    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxSharedBytes = 2 * 1024 * 1024;
     std::list<Entry> entries_;
     qsizetype bytes_ = 0;
 };

@@ -68,6 +68,7 @@ private slots:
     void loadPictureInto();
     void loadFromTheRealLibrary();
     void thousandsOfLoadsStayCorrect();
+    void aPictureStillShownIsSharedNotDecodedAgain();
     void gradientColumns_data();
     void gradientColumns();
     void gradientIsClearedToTheWindowColourEveryTime();
@@ -147,6 +148,30 @@ void tst_Pictures::thousandsOfLoadsStayCorrect()
         LoadPictureInto(state, box, 640);
     }
     QCOMPARE(box.image(), bannerImage());
+}
+
+// A screen-sized picture on 36 panels and the TV is decoded once; a box that
+// draws into its copy never changes what the others show.
+void tst_Pictures::aPictureStillShownIsSharedNotDecodedAgain()
+{
+    GameState state;
+    state.PictureLibrary = std::make_unique<QLibrary>();
+    state.Pictures.PRYX_GetPicture = &fakeGetPicture;
+    PictureBox first, second;
+    LoadPictureInto(state, first, 640);
+    LoadPictureInto(state, second, 640);
+    QCOMPARE(second.image().cacheKey(), first.image().cacheKey());
+
+    second.drawImage(QPoint(0, 0), QImage(10, 10, QImage::Format_RGB32));
+    QCOMPARE(first.image(), bannerImage());
+
+    const qint64 shared = first.image().cacheKey();
+    first.setImage(QImage());
+    ForgetUnusedPictures();
+    PictureBox third;
+    LoadPictureInto(state, third, 640);
+    QVERIFY(third.image().cacheKey() != shared);
+    QCOMPARE(third.image(), bannerImage());
 }
 
 void tst_Pictures::gradientColumns_data()
