@@ -7,6 +7,7 @@
 #include "platform/CaptionPanel.h"
 #include "questionset/SetWriter.h"
 #include "select/frmSelect.h"
+#include "tests/support/DiskFull.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -97,33 +100,6 @@ void CompareShownSets(const QuestionSet &got, const QuestionSet &expected)
     QCOMPARE(g.Questions[0], e.Questions[0]);
 }
 
-// While alive (and on), no file may grow beyond a few bytes: writes fail as
-// on a full disk, whoever the user is.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(bool on) : on_(on)
-    {
-        if (!on_)
-            return;
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved_;
-        tiny.rlim_cur = 16;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit()
-    {
-        if (!on_)
-            return;
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    bool on_;
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 QStringList VisibleCaptions(const QList<QPushButton *> &buttons)
 {
@@ -745,7 +721,10 @@ void tst_frmEditor::failedSave()
     EditorFixture::type(editor.txtDesc, QStringLiteral("New text"));
     f.dialogs.pushChoice(target);
     {
-        FileSizeLimit limit(why == QLatin1String("size-limit"));
+        // A few bytes only: the save fails as on a full disk.
+        std::optional<pryxtest::DiskFullAt> limit;
+        if (why == QLatin1String("size-limit"))
+            limit.emplace(16);
         editor.mnuSave->trigger();
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -770,7 +749,10 @@ void tst_frmEditor::failedSave()
     if (why == QLatin1String("read-only"))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     {
-        FileSizeLimit limit(why == QLatin1String("size-limit"));
+        // A few bytes only: the save fails as on a full disk.
+        std::optional<pryxtest::DiskFullAt> limit;
+        if (why == QLatin1String("size-limit"))
+            limit.emplace(16);
         editor.mnuNew->trigger();
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -3,6 +3,7 @@
 // folder never keeps a partial or damaged set, and an older set of the same
 // name stays as it was.
 #include "FaultGame.h"
+#include "tests/support/DiskFull.h"
 
 #include <QListWidget>
 #include <csignal>
@@ -13,27 +14,6 @@
 using namespace pryxtest;
 
 namespace {
-
-class DiskFullAt {
-public:
-    explicit DiskFullAt(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DiskFullAt()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*handler_)(int) = nullptr;
-};
 
 QByteArray ReadAll(const QString &path)
 {

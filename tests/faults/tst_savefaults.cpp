@@ -4,6 +4,7 @@
 // old file stays byte for byte, nothing partial is left beside it, and the
 // set is still listed and playable afterwards.
 #include "FaultGame.h"
+#include "tests/support/DiskFull.h"
 
 #include "editor/frmEditor.h"
 
@@ -17,28 +18,6 @@
 using namespace pryxtest;
 
 namespace {
-
-// While alive, no file may grow beyond `bytes`: writes fail as on a full disk.
-class DiskFullAt {
-public:
-    explicit DiskFullAt(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DiskFullAt()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*handler_)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "questionset/ProfileReader.h"
 #include "questionset/SetLoader.h"
 #include "questionset/SetWriter.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QDir>
@@ -297,15 +298,10 @@ private slots:
         const QString path = local.filePath(QStringLiteral("set.TQ2"));
         QVERIFY(WriteBytes(path, "old contents\r\n"));
 
-        auto *previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit previous{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-        rlimit small = previous;
-        small.rlim_cur = 512;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const WriteResult result = WriteSetFile(path, FullSampleSet());
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
+        const WriteResult result = [&] {
+            pryxtest::DiskFullAt full(512);
+            return WriteSetFile(path, FullSampleSet());
+        }();
 
         QVERIFY(!result.ok);
         QCOMPARE(result.errorNumber, EFBIG);
