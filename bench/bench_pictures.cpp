@@ -79,12 +79,26 @@ void BM_LoadPictureInto(benchmark::State &state)
         state.SkipWithError("picture library not found");
         return;
     }
+    // range(1): 0 decodes afresh every time (nothing shows the picture any
+    // more), 1 loads a picture that a panel still shows.
+    const bool stillShown = state.range(1) != 0;
     pryx::PictureBox box;
-    for (auto _ : state)
+    pryx::PictureBox shown;
+    if (stillShown)
+        pryx::LoadPictureInto(game, shown, int32_t(state.range(0)));
+    for (auto _ : state) {
+        if (!stillShown) {
+            box.setImage(QImage());
+            pryx::ForgetUnusedPictures();
+        }
         pryx::LoadPictureInto(game, box, int32_t(state.range(0)));
+    }
     game.Pictures.clear();
 }
-BENCHMARK(BM_LoadPictureInto)->Arg(400)->Arg(403)->Arg(203)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPictureInto)
+    ->ArgsProduct({{400, 403, 203}, {0, 1}})
+    ->ArgNames({"picture", "stillShown"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
