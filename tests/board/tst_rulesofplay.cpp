@@ -6,6 +6,7 @@
 #include "select/frmSelect.h"
 
 #include <QLabel>
+#include <functional>
 
 using pryxtest::BoardPlay;
 using pryxtest::FinalSection;
@@ -43,6 +44,29 @@ int CellsInPlay(const frmMain &board)
 }
 
 } // namespace
+
+// Takes round 1 off the board but for cell 0, plays that last clue and runs
+// `during` once, at the first status read of the round-cleared chime (102).
+// True when it ran.
+static bool WhileClearedChimePlays(BoardPlay &play, const std::function<void()> &during)
+{
+    for (int cell = 1; cell < 30; ++cell)
+        play.override(cell);
+    play.press(0);
+    play.nextOnTV();
+    play.sound.clearCalls();
+    play.sound.finishAfterReads(-1);
+    bool ran = false;
+    play.sound.onStatusRead([&](int32_t) {
+        if (!ran) {
+            ran = true;
+            during();
+        }
+    });
+    play.nextOnTV();
+    play.sound.onStatusRead(nullptr);
+    return ran;
+}
 
 class RulesOfPlayTest : public QObject {
     Q_OBJECT
@@ -678,23 +702,10 @@ void RulesOfPlayTest::pressDuringClearedChimeStartsNextRound()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(2);
-    for (int cell = 1; cell < 30; ++cell)
-        play.override(cell);
-    play.press(0);
-    play.nextOnTV();
-    play.sound.clearCalls();
-    play.sound.finishAfterReads(-1);
-    bool pressed = false;
-    play.sound.onStatusRead([&](int32_t) {
-        if (!pressed) {
-            pressed = true;
-            play.press(7); // an empty cell while cue 102 plays
-            play.sound.finishNow();
-        }
-    });
-    play.nextOnTV();
-    play.sound.onStatusRead(nullptr);
-    QVERIFY(pressed);
+    QVERIFY(WhileClearedChimePlays(play, [&] {
+        play.press(7); // an empty cell while cue 102 plays
+        play.sound.finishNow();
+    }));
     QCOMPARE(play.state().CurrentRound, int16_t(2));
     QCOMPARE(play.cues(), QList<int>({102, 103}));
     QCOMPARE(board->vseQuestion[7]->caption(), QStringLiteral("$400"));
@@ -705,21 +716,10 @@ void RulesOfPlayTest::nextRoundKeyDuringChimeMovesOneRound()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     play.start(0);
-    for (int cell = 1; cell < 30; ++cell)
-        play.override(cell);
-    play.press(0);
-    play.nextOnTV();
-    play.sound.finishAfterReads(-1);
-    bool pressed = false;
-    play.sound.onStatusRead([&](int32_t) {
-        if (!pressed) {
-            pressed = true;
-            play.nextRoundKey();
-            play.sound.finishNow();
-        }
-    });
-    play.nextOnTV();
-    play.sound.onStatusRead(nullptr);
+    QVERIFY(WhileClearedChimePlays(play, [&] {
+        play.nextRoundKey();
+        play.sound.finishNow();
+    }));
     QCOMPARE(play.state().CurrentRound, int16_t(2)); // not on to the final
 }
 
@@ -728,21 +728,7 @@ void RulesOfPlayTest::quitDuringClearedChime()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     play.start(0);
-    for (int cell = 1; cell < 30; ++cell)
-        play.override(cell);
-    play.press(0);
-    play.nextOnTV();
-    play.sound.finishAfterReads(-1);
-    bool pressed = false;
-    play.sound.onStatusRead([&](int32_t) {
-        if (!pressed) {
-            pressed = true;
-            play.quitKey();
-        }
-    });
-    play.nextOnTV();
-    play.sound.onStatusRead(nullptr);
-    QVERIFY(pressed);
+    QVERIFY(WhileClearedChimePlays(play, [&] { play.quitKey(); }));
     QVERIFY(play.closed());
     QCOMPARE(play.state().CurrentRound, int16_t(1)); // the waiting handler stopped
     QTRY_VERIFY(play.board.isNull());
