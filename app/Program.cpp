@@ -3,7 +3,7 @@
 #include "dialogs/FileDialogBackend.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QApplication>
@@ -39,11 +39,11 @@ struct Program::RealSeams {
 
 Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())
 {
-    game_ = std::make_unique<Game>(real_->services(), std::move(programFolder));
+    game_ = std::make_unique<Navigator>(real_->services(), std::move(programFolder));
 }
 
 Program::Program(Services services, QString programFolder)
-    : game_(std::make_unique<Game>(services, std::move(programFolder)))
+    : game_(std::make_unique<Navigator>(services, std::move(programFolder)))
 {
 }
 

@@ -3,8 +3,8 @@
 // real platform seams, the entry routine and the event loop. A test runs the
 // same code in its own process with scripted seams and a program folder of
 // its choosing.
-#include "app/Game.h"
-#include "platform/Services.h"
+#include "app/Navigator.h"
+#include "game/Services.h"
 
 #include <QString>
 #include <memory>
@@ -36,12 +36,12 @@ public:
     // Start, then the event loop until the last window has closed.
     int Run(QApplication &app);
 
-    Game &game() { return *game_; }
+    Navigator &game() { return *game_; }
 
 private:
     struct RealSeams;
     std::unique_ptr<RealSeams> real_;
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<Navigator> game_;
 };
 
 // What main() does once the application exists.

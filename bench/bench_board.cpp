@@ -1,10 +1,10 @@
 // The board's relayout with every caption fitted, and one repaint step of the
 // TV zoom, both at 1920 x 1080.
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "board/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ struct Bench {
     pryx::RecordingSleeper sleeper;
     pryx::ScriptedRandom random;
     QTemporaryDir dir;
-    pryx::Game game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
+    pryx::Navigator game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
 
     frmMain &board()
     {

@@ -1,7 +1,7 @@
 // Panel painting with a picture and a three-line caption at 1920 x 1080,
 // the gradient background, and loading pictures from the picture library.
-#include "app/GameState.h"
-#include "app/Pictures.h"
+#include "game/GameState.h"
+#include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 

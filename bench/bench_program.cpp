@@ -7,7 +7,7 @@
 #include "dialogs/FileDialogBackend.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 

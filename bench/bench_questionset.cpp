@@ -1,10 +1,10 @@
 // Question-set files: one lookup in a full set, a full save, a folder of
 // 1,000 sets scanned into the catalogue.
 
-#include "questionset/Catalogue.h"
-#include "questionset/ProfileReader.h"
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/Catalogue.h"
+#include "core/questionset/ProfileReader.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The selection window's catalogue: 1,000 sets in the program folder and 1,000
 // in the documents folder, listed by PopulateTQ2; and one layout pass.
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -25,7 +25,7 @@ struct Bench {
     pryx::RecordingSleeper sleeper;
     pryx::ScriptedRandom random;
     pryx::ScriptedFileDialogs dialogs;
-    std::unique_ptr<pryx::Game> game;
+    std::unique_ptr<pryx::Navigator> game;
 
     QString folder(const char *name) const { return root.filePath(QString::fromLatin1(name)) + QLatin1Char('/'); }
 
@@ -58,7 +58,7 @@ struct Bench {
             qFatal("cannot write user-dirs.dirs");
         dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
         dirs.close();
-        game = std::make_unique<pryx::Game>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
+        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
                                             folder("program"));
     }
 };

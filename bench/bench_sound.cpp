@@ -1,8 +1,8 @@
 // The sound library and PlayCue: loading the longest cue, the delay from
 // PlayCue to the start of the sound, and the processor time a wait uses.
 // Runs on OpenAL's null output unless ALSOFT_DRIVERS says otherwise.
-#include "app/GameState.h"
-#include "app/PlayCue.h"
+#include "game/GameState.h"
+#include "game/PlayCue.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

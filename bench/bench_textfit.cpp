@@ -1,7 +1,7 @@
 // Fitting a board text with the real font engine: an answer into the TV of
 // a 1920 x 1080 window (80% of its width by 75% of its height).
 #include "board/QtTextMeasurer.h"
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // the fitting of each caption into its panel.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "board/QtTextMeasurer.h"
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 #include "platform/PictureBox.h"
 
 #include <QFontMetricsF>
@@ -33,11 +33,11 @@ void placeTeamLabel(QLabel &label, double fontSize, int left, int top, int heigh
 
 } // namespace
 
-double frmMain::TitleSize() const { return pryx::TitleSizeForBanner(game_.state.ScreenPictureIds[3]); }
+double frmMain::TitleSize() const { return pryx::TitleSizeForBanner(context_.state.ScreenPictureIds[3]); }
 
 void frmMain::Form_Resize()
 {
-    const auto &state = game_.state;
+    const auto &state = context_.state;
     pryx::PaintGradient(*this);
     pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[3]);
 
@@ -55,7 +55,7 @@ void frmMain::Form_Resize()
     for (size_t i = 0; i < lblTeam.size(); ++i) {
         const int top = qRound(pryx::TeamLabelTop(int(i), g.H, L));
         const QString name = QStringLiteral("Team ") + QString::number(i + 1) + QLatin1Char(':');
-        const QString score = pryx::PlainScoreCaption(game_.state.Scores[i]);
+        const QString score = pryx::PlainScoreCaption(context_.state.Scores[i]);
         placeTeamLabel(*lblTeam[i], labelSize, 5, top, labelHeight, name);
         placeTeamLabel(*lblScore[i], labelSize, 5, top + labelHeight, labelHeight, score);
         for (auto [copy, original] : {std::pair{lblTeam2[i], lblTeam[i]}, std::pair{lblScore2[i], lblScore[i]}}) {

@@ -2,7 +2,7 @@
 // the TV, one after another.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
+#include "game/GameContext.h"
 #include "platform/Clock.h"
 
 void frmMain::vseCategory_Click(int Index)
@@ -10,12 +10,12 @@ void frmMain::vseCategory_Click(int Index)
     Q_UNUSED(Index); // every category is shown, whichever was clicked
     if (revealBusy_)
         return;
-    LastClickTime = game_.services.clock->nowSeconds();
+    LastClickTime = context_.services.clock->nowSeconds();
     revealBusy_ = true;
     for (int c = 0; c < 6; ++c) {
         if (vseCategory[c]->caption().isEmpty())
             continue;
-        ZoomTV(*vseCategory[c], game_.state.ScreenPictureIds[0]);
+        ZoomTV(*vseCategory[c], context_.state.ScreenPictureIds[0]);
         if (closed_ || !Pause(2500))
             return;
         vseTV->hide();

@@ -4,11 +4,11 @@
 // takes it off.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "app/PlayCue.h"
-#include "board/PlayRules.h"
+#include "game/GameContext.h"
+#include "game/PlayCue.h"
+#include "core/rules/PlayRules.h"
 #include "platform/Clock.h"
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QFont>
 #include <QPointer>
@@ -62,7 +62,7 @@ void frmMain::StashColumnTitleIfEmpty(int Column)
 
 QString frmMain::LookupInSet(const QString &Section, const QString &Key, const QString &Default) const
 {
-    return pryx::ProfileLookup(Section, Key, Default, game_.state.ChosenSetPath);
+    return pryx::ProfileLookup(Section, Key, Default, context_.state.ChosenSetPath);
 }
 
 void frmMain::CramIntoTV(const QString &Text)
@@ -81,8 +81,8 @@ void frmMain::vseQuestion_MouseDown(int Index, int Button, int Shift)
         return;
     }
     if (!CellInPlay(Index)) {
-        if (Teams > 0 && game_.state.ClearedCells == rules::kCellCount) {
-            ++game_.state.CurrentRound;
+        if (Teams > 0 && context_.state.ClearedCells == rules::kCellCount) {
+            ++context_.state.CurrentRound;
             BeginRound();
         }
         return;
@@ -94,7 +94,7 @@ void frmMain::OverrideCell(int Index)
 {
     const int column = Index % rules::kColumnCount;
     pryx::CaptionPanel &cell = *vseQuestion[Index];
-    auto &state = game_.state;
+    auto &state = context_.state;
     if (CellInPlay(Index)) {
         ++state.ClearedCells;
         cell.setCaption(QString());
@@ -116,15 +116,15 @@ void frmMain::OverrideCell(int Index)
 
 void frmMain::ChooseCell(int Index)
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     QPointer<frmMain> self(this);
     pryx::CaptionPanel &cell = *vseQuestion[Index];
 
-    LastClickTime = game_.services.clock->nowSeconds();
+    LastClickTime = context_.services.clock->nowSeconds();
     CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
     const bool dailyDouble = Index == state.DailyDoubleCells[0] || Index == state.DailyDoubleCells[1];
     if (dailyDouble) {
-        pryx::PlayCue(game_.state, 101, false);
+        pryx::PlayCue(context_.state, 101, false);
         SetTvMarker(QStringLiteral("NO"));
         vseTV->setCaption(QString());
         lblValue->setText(cell.caption());
@@ -176,7 +176,7 @@ void frmMain::ShowClueHeader(int Index, bool DailyDouble)
 
 void frmMain::ShowAnswerText(int n)
 {
-    const rules::ClueKeys keys = rules::ClueKeysFor(game_.state.CurrentRound, n);
+    const rules::ClueKeys keys = rules::ClueKeysFor(context_.state.CurrentRound, n);
     CramIntoTV(LookupInSet(keys.section, keys.answerKey, keys.answerKey));
     vseTV->repaintNow();
     if (n >= 0)
@@ -188,7 +188,7 @@ void frmMain::ShowAnswerText(int n)
 void frmMain::ShowQuestionText(int n)
 {
     tmrQuestion->stop();
-    const rules::ClueKeys keys = rules::ClueKeysFor(game_.state.CurrentRound, n);
+    const rules::ClueKeys keys = rules::ClueKeysFor(context_.state.CurrentRound, n);
     CramIntoTV(LookupInSet(keys.section, keys.questionKey, keys.questionKey));
     vseTV->repaintNow();
 }
@@ -198,14 +198,14 @@ void frmMain::tmrQuestion_Timer()
     tmrQuestion->stop();
     if (BoardClosed())
         return;
-    pryx::PlayCue(game_.state, 108, false);
+    pryx::PlayCue(context_.state, 108, false);
 }
 
 void frmMain::vseTV_Click()
 {
     if (!InputReady() || BoardClosed() || vseTV->isHidden())
         return;
-    const qint64 now = game_.services.clock->nowSeconds();
+    const qint64 now = context_.services.clock->nowSeconds();
     if (now - LastClickTime < kSecondsBetweenClicks)
         return;
     LastClickTime = now;
@@ -228,14 +228,14 @@ void frmMain::vseTV_Click()
 
 void frmMain::ShowFinalCategory()
 {
-    const auto &ids = game_.state.ScreenPictureIds;
+    const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
     SetTvMarker(QStringLiteral("NO"));
     CurrentValue = 100;
     RotateTV(ids[2], ids[0]);
     if (Gone(self))
         return;
-    pryx::PlayCue(game_.state, 104, false);
+    pryx::PlayCue(context_.state, 104, false);
     CramIntoTV(LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category")));
     vseTV->repaintNow();
     SetTvMarker(rules::MakeMarker(QStringLiteral("FQ"), rules::kFinalCell));
@@ -243,7 +243,7 @@ void frmMain::ShowFinalCategory()
 
 void frmMain::ShowFinalAnswer()
 {
-    const auto &ids = game_.state.ScreenPictureIds;
+    const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
     SetTvMarker(QStringLiteral("NO"));
     vseTV->setCaption(QString());
@@ -262,7 +262,7 @@ void frmMain::ShowDailyDoubleAnswer(int Index)
 {
     if (Index < 0 || Index >= rules::kCellCount)
         return;
-    const auto &ids = game_.state.ScreenPictureIds;
+    const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
     RotateTV(ids[1], ids[0]);
     if (Gone(self))
@@ -273,7 +273,7 @@ void frmMain::ShowDailyDoubleAnswer(int Index)
 
 void frmMain::CloseTV()
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     QPointer<frmMain> self(this);
     tmrQuestion->stop();
     vseTV->hide();

@@ -1,7 +1,7 @@
 #pragma once
 // The board's measuring surface: measures with the same font engine that
 // draws the captions, so what fits here fits on the panel.
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 
 #include <QFont>
 #include <QString>

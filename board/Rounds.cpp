@@ -2,12 +2,12 @@
 // skipping rounds the set lacks, and ends the game with the scores box.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "app/PlayCue.h"
-#include "board/PlayRules.h"
+#include "game/GameContext.h"
+#include "game/PlayCue.h"
+#include "core/rules/PlayRules.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 
 #include <QPointer>
 
@@ -17,10 +17,10 @@ void frmMain::BeginRound()
 {
     if (BoardClosed())
         return;
-    auto &state = game_.state;
+    auto &state = context_.state;
     // Each skipped round starts the set-up over with the next one.
     for (;;) {
-        game_.services.random->seed(static_cast<quint64>(game_.services.clock->nowMilliseconds()));
+        context_.services.random->seed(static_cast<quint64>(context_.services.clock->nowMilliseconds()));
         const int round = state.CurrentRound;
         const QString present = round == 3
                                     ? LookupInSet(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory)
@@ -52,7 +52,7 @@ void frmMain::ShowBoardRows(bool Visible)
 
 bool frmMain::SetUpNormalRound(int Round)
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     ShowBoardRows(false);
     state.ClearedCells = 0;
     for (int column = 0; column < rules::kColumnCount; ++column) {
@@ -73,7 +73,7 @@ bool frmMain::SetUpNormalRound(int Round)
         vseQuestion[cell]->show();
         vseQuestion[cell]->setCaption(inPlay[cell] ? rules::CellCaption(cell, Round) : QString());
     }
-    state.DailyDoubleCells = rules::DrawDailyDoubles(*game_.services.random, inPlay, state.ClearedCells);
+    state.DailyDoubleCells = rules::DrawDailyDoubles(*context_.services.random, inPlay, state.ClearedCells);
 
     if (!isVisible())
         show();
@@ -91,7 +91,7 @@ bool frmMain::SetUpNormalRound(int Round)
 
 void frmMain::SetUpFinalRound()
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     QPointer<frmMain> self(this);
     ShowBoardRows(false);
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
@@ -111,7 +111,7 @@ void frmMain::SetUpFinalRound()
 
 void frmMain::EndOfGame()
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     QPointer<frmMain> self(this);
     if (Teams > 0) {
         pryx::PromptRequest box;
@@ -120,7 +120,7 @@ void frmMain::EndOfGame()
         box.icon = pryx::PromptIcon::None;
         box.title = rules::kScoresTitle;
         box.parent = this;
-        game_.services.prompts->ask(box);
+        context_.services.prompts->ask(box);
         if (self.isNull() || BoardClosed())
             return;
     }

@@ -2,8 +2,8 @@
 // the last clue; Shift+Alt+Ctrl+N ends the round, Shift+Alt+Ctrl+Q quits.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "board/PlayRules.h"
+#include "game/GameContext.h"
+#include "core/rules/PlayRules.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -55,7 +55,7 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
         close();
         break;
     case rules::KeyCommand::NextRound:
-        ++game_.state.CurrentRound;
+        ++context_.state.CurrentRound;
         BeginRound();
         break;
     case rules::KeyCommand::Score:
@@ -69,7 +69,7 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
 
 void frmMain::AddToScore(int Team, int32_t Delta)
 {
-    int32_t &score = game_.state.Scores[Team - 1];
+    int32_t &score = context_.state.Scores[Team - 1];
     score = SaturatingAdd(score, Delta);
     const QString text = rules::ScoreText(score);
     for (auto *labels : {&lblScore, &lblScore2}) {

@@ -2,8 +2,8 @@
 // picture to another like a flipping sign.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "platform/PictureBox.h"
 
 #include <QtMath>
@@ -26,7 +26,7 @@ QRect roundedRect(double left, double top, double width, double height)
 // without it the TV keeps whatever picText holds.
 void frmMain::ShowPictureOnTV(int32_t PictureID)
 {
-    pryx::LoadPictureInto(game_.state, *picText, PictureID);
+    pryx::LoadPictureInto(context_.state, *picText, PictureID);
     vseTV->setPicture(picText->image());
 }
 

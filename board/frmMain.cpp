@@ -1,17 +1,16 @@
 // The board's model: its elements, board open, StartGame and board close.
 #include "board/frmMain.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
-#include "app/PlayCue.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
+#include "game/PlayCue.h"
 #include "platform/PictureBox.h"
-#include "questionset/AnswerTime.h"
-#include "questionset/ProfileReader.h"
-#include "board/PlayRules.h"
+#include "core/questionset/AnswerTime.h"
+#include "core/questionset/ProfileReader.h"
+#include "core/rules/PlayRules.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/Sleeper.h"
-#include "select/frmSelect.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -58,7 +57,7 @@ void addRowChild(CaptionPanel &row, CaptionPanel &child, int column)
 
 int32_t frmMain::CellValue(int i, int r) { return pryx::rules::CellValue(i, r); }
 
-frmMain::frmMain(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
+frmMain::frmMain(pryx::GameContext &context, QWidget *parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(pryx::kProgramTitle);
@@ -189,7 +188,7 @@ void frmMain::RemoveExtraTeamLabels()
 
 void frmMain::BoardOpen()
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     CurrentValue = 0;
 
     if (state.SoundLibrary && state.Sound.PRYX_InitSound) {
@@ -200,7 +199,7 @@ void frmMain::BoardOpen()
             box.buttons = pryx::PromptButtons::RetryCancel;
             box.icon = pryx::PromptIcon::Critical;
             box.parent = this;
-            if (game_.services.prompts->ask(box) != pryx::PromptAnswer::Retry)
+            if (context_.services.prompts->ask(box) != pryx::PromptAnswer::Retry)
                 break;
         }
     }
@@ -243,12 +242,12 @@ void frmMain::StartGame(int teams)
         lblTeam2[n]->hide();
         lblScore2[n]->hide();
     }
-    game_.state.Scores.fill(0);
+    context_.state.Scores.fill(0);
     Form_Resize();
     show();
     if (!WaitForCue(107))
         return;
-    game_.state.CurrentRound = 1;
+    context_.state.CurrentRound = 1;
     BeginRound();
     if (!closed_)
         inputReady_ = true;
@@ -271,13 +270,13 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::BoardClose()
 {
-    auto &state = game_.state;
+    auto &state = context_.state;
     tmrQuestion->stop();
     if (state.SoundLibrary && state.Sound.PRYX_Shutdown)
         state.Sound.PRYX_Shutdown();
     // The loaded cue died with the device; it is not unloaded.
     state.CurrentSound = 0;
-    game_.Select().show();
+    emit finished();
 }
 
 // ---- Waits ------------------------------------------------------------------
@@ -285,7 +284,7 @@ void frmMain::BoardClose()
 bool frmMain::WaitForCue(int32_t cue)
 {
     ++waitDepth_;
-    pryx::PlayCue(game_.state, cue, true);
+    pryx::PlayCue(context_.state, cue, true);
     LeaveWait();
     return !closed_;
 }
@@ -293,7 +292,7 @@ bool frmMain::WaitForCue(int32_t cue)
 bool frmMain::Pause(int milliseconds)
 {
     ++waitDepth_;
-    game_.services.sleeper->sleep(milliseconds);
+    context_.services.sleeper->sleep(milliseconds);
     LeaveWait();
     return !closed_;
 }

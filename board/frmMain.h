@@ -6,7 +6,7 @@
 // (Form_Resize, realign handlers, CramText), TvAnimation.cpp (ZoomTV,
 // RotateTV), CategoryReveal.cpp, and the rules of play (ClueFlow.cpp,
 // Scoring.cpp, Rounds.cpp).
-#include "board/BoardRules.h"
+#include "core/rules/BoardRules.h"
 #include "platform/CaptionPanel.h"
 
 #include <QLabel>
@@ -19,14 +19,14 @@
 #include <vector>
 
 namespace pryx {
-class Game;
+struct GameContext;
 class PictureBox;
 }
 
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMain(pryx::Game &game, QWidget *parent = nullptr);
+    explicit frmMain(pryx::GameContext &context, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // ---- Elements of the board (objectNames as the member, arrays "_<index>")
@@ -104,6 +104,10 @@ public:
     // Key code and modifier sum (Shift 1, Ctrl 2, Alt 4); true when consumed.
     bool Form_KeyDown(int KeyCode, int Shift);
 
+signals:
+    // The board closed (board close has run): the selection window comes back.
+    void finished();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
 
@@ -145,7 +149,7 @@ private:
     void LeaveWait();
     void ShowPictureOnTV(int32_t PictureID);
 
-    pryx::Game &game_;
+    pryx::GameContext &context_;
     bool inputReady_ = false;
     bool closed_ = false;
     bool revealBusy_ = false;

@@ -1,10 +1,11 @@
-# Each subsystem folder hands its sources to one of the two libraries.
-# pryx_folder_sources(<target>) adds every .cpp/.h of the calling folder.
-function(pryx_folder_sources target)
-  file(GLOB _src CONFIGURE_DEPENDS
+# Each layer folder is one library; pryx_folder_library(<target> <deps>...)
+# builds it from every .cpp/.h of the calling folder (main.cpp aside).
+function(pryx_folder_library target)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
-  target_sources(${target} PRIVATE ${_src})
+  add_library(${target} STATIC ${_src})
+  target_link_libraries(${target} PUBLIC ${ARGN})
 endfunction()
 
 # pryx_add_qtest(<name> SOURCES ... [LIBS ...] [ENV ...])

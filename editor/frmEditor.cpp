@@ -1,8 +1,8 @@
 // Construction and layout of the editor window.
 #include "editor/frmEditor.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 
@@ -54,7 +54,7 @@ QRect QuestionRect(int j) { return {84, 140 + 44 * j, 417, 21}; }
 
 } // namespace
 
-frmEditor::frmEditor(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
+frmEditor::frmEditor(pryx::GameContext &context, QWidget *parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("Question Editor/Creator"));

@@ -1,7 +1,7 @@
 #pragma once
 // The Question Editor/Creator: one question set in memory, shown one round
 // and one category at a time, with New, Open, Save As and Exit.
-#include "questionset/QuestionSet.h"
+#include "core/questionset/QuestionSet.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,14 +17,14 @@ class QPushButton;
 
 namespace pryx {
 class CaptionPanel;
-class Game;
+struct GameContext;
 class PictureBox;
 }
 
 class frmEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit frmEditor(pryx::Game &game, QWidget *parent = nullptr);
+    explicit frmEditor(pryx::GameContext &context, QWidget *parent = nullptr);
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.
@@ -71,6 +71,10 @@ public:
     std::array<QLineEdit *, 5> txtAnswer{};
     std::array<QLineEdit *, 5> txtQuestion{};
 
+signals:
+    // The window closed (its work saved or given up).
+    void finished();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -107,7 +111,7 @@ private:
 
     pryx::CategoryEntry &ShownEntry();
 
-    pryx::Game &game_;
+    pryx::GameContext &context_;
     pryx::QuestionSet set_;
     int shownRound_ = 0;
     int shownCategory_ = 0;

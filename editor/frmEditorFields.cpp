@@ -1,6 +1,6 @@
 // The editor's working model: each field stored into the set as it changes,
 // the seconds rule, and which round and category the fields show.
-#include "editor/EditorRules.h"
+#include "core/rules/EditorRules.h"
 #include "editor/frmEditor.h"
 
 #include "platform/CaptionPanel.h"

@@ -1,15 +1,14 @@
 // The editor's file commands: New, Open, Save As, Exit, and the question
 // asked before unsaved work would be dropped.
-#include "editor/EditorRules.h"
+#include "core/rules/EditorRules.h"
 #include "editor/frmEditor.h"
 
-#include "app/Game.h"
+#include "game/GameContext.h"
 #include "dialogs/clsOpenSaveDlg.h"
 #include "dialogs/clsShellFolders.h"
 #include "platform/Prompts.h"
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
-#include "select/frmSelect.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +41,7 @@ bool frmEditor::ConfirmSaveWork(const QString &title)
     request.icon = pryx::PromptIcon::Question;
     request.title = title;
     request.parent = this;
-    switch (game_.services.prompts->ask(request)) {
+    switch (context_.services.prompts->ask(request)) {
     case pryx::PromptAnswer::No:
         return true;
     case pryx::PromptAnswer::Yes:
@@ -65,14 +64,14 @@ void frmEditor::mnuNew_Click()
 QString frmEditor::DocumentsOrProgramFolder()
 {
     const QString documents = clsShellFolders().GetSpecialFolderLocation(this, CSIDL_PERSONAL);
-    return pryx::FolderWithSeparator(documents.isEmpty() ? game_.state.ProgramFolder : documents);
+    return pryx::FolderWithSeparator(documents.isEmpty() ? context_.state.ProgramFolder : documents);
 }
 
 void frmEditor::mnuOpen_Click()
 {
     if (!ConfirmSaveWork(QStringLiteral("Open")))
         return;
-    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setFileName(QString());
     dialog.setInitialDir(DocumentsOrProgramFolder());
     dialog.setFilter(kOpenFilter);
@@ -115,13 +114,13 @@ bool frmEditor::ConfirmAppendedNameReplace(const QString &path)
     request.title = QStringLiteral("Save As...");
     request.defaultAnswer = pryx::PromptAnswer::No;
     request.parent = this;
-    return game_.services.prompts->ask(request) == pryx::PromptAnswer::Yes;
+    return context_.services.prompts->ask(request) == pryx::PromptAnswer::Yes;
 }
 
 void frmEditor::mnuSave_Click()
 {
     const pryx::SaveProposal proposal = pryx::ProposeSaveLocation(currentFileBase_, DocumentsOrProgramFolder());
-    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setFileName(proposal.name);
     dialog.setInitialDir(proposal.folder);
     dialog.setFilter(kSaveFilter);
@@ -149,7 +148,7 @@ void frmEditor::mnuSave_Click()
     request.icon = pryx::PromptIcon::Critical;
     request.title = QStringLiteral("Save As...");
     request.parent = this;
-    game_.services.prompts->ask(request);
+    context_.services.prompts->ask(request);
 }
 
 void frmEditor::mnuExit_Click() { close(); }
@@ -161,8 +160,5 @@ void frmEditor::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    // Back home, with the catalogue rebuilt so a set saved here is listed.
-    frmSelect &select = game_.Select();
-    select.show();
-    select.PopulateTQ2(true);
+    emit finished();
 }

@@ -1,7 +1,7 @@
 // The catalogue scan over a folder of fuzzed files: the input is split at
 // 0xFF bytes into files of assorted names and letter cases.
 #include "FuzzFiles.h"
-#include "questionset/Catalogue.h"
+#include "core/questionset/Catalogue.h"
 
 #include <QDir>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // ProfileLookup on arbitrary file contents: never a crash, a hang or a value
 // longer than the reader's buffer.
 #include "FuzzFiles.h"
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // The editor's loading rules on arbitrary files of both formats, then the
 // writer's bytes and a second load: a saved set must read back unchanged.
 #include "FuzzFiles.h"
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 
 #include <cstdlib>
 

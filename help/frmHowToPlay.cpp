@@ -1,11 +1,10 @@
 #include "help/frmHowToPlay.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
-#include "help/HelpTopics.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
+#include "core/rules/HelpTopics.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
-#include "select/frmSelect.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -41,7 +40,7 @@ QString AsBoxText(QString text) { return text.replace(QStringLiteral("\r\n"), QS
 
 } // namespace
 
-frmHowToPlay::frmHowToPlay(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
+frmHowToPlay::frmHowToPlay(pryx::GameContext &context, QWidget *parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmHowToPlay"));
     setWindowTitle(QStringLiteral("How To Play Trivolo!"));
@@ -156,5 +155,5 @@ void frmHowToPlay::ArrangeTopicButtons()
 void frmHowToPlay::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    game_.Select().show();
+    emit finished();
 }

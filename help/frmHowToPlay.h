@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace pryx {
 class CaptionPanel;
-class Game;
+struct GameContext;
 class PictureBox;
 }
 
 class frmHowToPlay : public QWidget {
     Q_OBJECT
 public:
-    explicit frmHowToPlay(pryx::Game &game, QWidget *parent = nullptr);
+    explicit frmHowToPlay(pryx::GameContext &context, QWidget *parent = nullptr);
 
     // Shows topic Index (0..4) in the text area; other indexes do nothing.
     void optHelp_Click(int Index);
@@ -24,6 +24,9 @@ public:
     pryx::CaptionPanel *vseButtons = nullptr;
     std::array<QPushButton *, 5> optHelp{};
     QPlainTextEdit *txtPlay = nullptr;
+
+signals:
+    void finished();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,7 +40,7 @@ private:
     void Form_Resize();
     void ArrangeTopicButtons();
 
-    pryx::Game &game_;
+    pryx::GameContext &context_;
     bool placed_ = false;
     QButtonGroup *topicGroup_ = nullptr;
     pryx::PictureBox *picText = nullptr; // scratch surface for the panel's copy of the background

@@ -1,9 +1,9 @@
 #include "pryxsets/PryxSetsCommands.h"
 
-#include "questionset/Catalogue.h"
-#include "questionset/ProfileReader.h"
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/Catalogue.h"
+#include "core/questionset/ProfileReader.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // file the host picks into the documents folder.
 #include "select/frmSelect.h"
 
-#include "app/Game.h"
+#include "game/GameContext.h"
 #include "dialogs/clsOpenSaveDlg.h"
 #include "dialogs/clsShellFolders.h"
 #include "platform/Prompts.h"
@@ -46,7 +46,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
     const QString source = ResolveSetPath(*entry);
     const QString bareName = entry->text().section(QLatin1Char('\t'), 0, 0);
 
-    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setHwndOwner(this);
     applyCopyDialogOptions(dialog);
     dialog.setFileName(bareName);
@@ -58,7 +58,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
 
     const pryx::CopyOutcome outcome = pryx::CopySetFile(source, dialog.FileName());
     if (!outcome.ok)
-        game_.services.prompts->tell(QStringLiteral("Export File Failure\n") + outcome.error, pryx::PromptIcon::None,
+        context_.services.prompts->tell(QStringLiteral("Export File Failure\n") + outcome.error, pryx::PromptIcon::None,
                                      pryx::kProgramTitle, this);
 }
 
@@ -68,7 +68,7 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
     if (documents.isEmpty())
         return;
 
-    clsOpenSaveDlg dialog(*game_.services.dialogs);
+    clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setHwndOwner(this);
     applyCopyDialogOptions(dialog);
     dialog.setFilter(kSetFilter);
@@ -90,12 +90,12 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
         question.icon = pryx::PromptIcon::Question;
         question.defaultAnswer = pryx::PromptAnswer::No;
         question.parent = this;
-        copy = game_.services.prompts->ask(question) == pryx::PromptAnswer::Yes;
+        copy = context_.services.prompts->ask(question) == pryx::PromptAnswer::Yes;
     }
     if (copy) {
         const pryx::CopyOutcome outcome = pryx::CopySetFile(source, destination);
         if (!outcome.ok)
-            game_.services.prompts->tell(QStringLiteral("Import File Failure\n") + outcome.error,
+            context_.services.prompts->tell(QStringLiteral("Import File Failure\n") + outcome.error,
                                          pryx::PromptIcon::None, pryx::kProgramTitle, this);
     }
     PopulateTQ2(true);

@@ -1,7 +1,7 @@
 // The catalogue in the selection list: its entries and their paths.
 #include "select/frmSelect.h"
 
-#include "app/Game.h"
+#include "game/GameContext.h"
 #include "dialogs/clsShellFolders.h"
 #include "platform/Prompts.h"
 #include "select/TabbedItemDelegate.h"
@@ -21,7 +21,7 @@ QString frmSelect::documentsFolder() const
 void frmSelect::PopulateTQ2(bool OhHush)
 {
     lstQuestions->clear();
-    rememberedProgramFolder_ = pryx::WithTrailingSlash(game_.state.ProgramFolder);
+    rememberedProgramFolder_ = pryx::WithTrailingSlash(context_.state.ProgramFolder);
 
     const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, documentsFolder());
     for (const pryx::CatalogueEntry &entry : entries) {
@@ -34,7 +34,7 @@ void frmSelect::PopulateTQ2(bool OhHush)
     lstQuestions->clearSelection();
 
     if (lstQuestions->count() == 0 && !OhHush)
-        game_.services.prompts->tell(QStringLiteral("I'm sorry, but I am unable to locate any .TQ2 files."),
+        context_.services.prompts->tell(QStringLiteral("I'm sorry, but I am unable to locate any .TQ2 files."),
                                      pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
 
     cmdStart->setVisible(lstQuestions->count() > 0);

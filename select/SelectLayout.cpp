@@ -1,8 +1,8 @@
 // The layout pass of the selection window, run on every size change.
 #include "select/frmSelect.h"
 
-#include "app/Game.h"
-#include "app/Pictures.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 
@@ -48,7 +48,7 @@ void frmSelect::Form_Resize()
 
     // Without the picture library the banner is an empty strip.
     picText->setPixelSize(QSize(0, 0));
-    pryx::LoadPictureInto(game_.state, *picText, kBannerPicture);
+    pryx::LoadPictureInto(context_.state, *picText, kBannerPicture);
     const int PW = picText->width();
     const int PH = picText->height();
     if (PH > 0)

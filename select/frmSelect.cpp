@@ -1,10 +1,7 @@
 #include "select/frmSelect.h"
 
-#include "app/Game.h"
-#include "app/Startup.h"
-#include "board/frmMain.h"
-#include "editor/frmEditor.h"
-#include "help/frmHowToPlay.h"
+#include "game/GameContext.h"
+#include "game/Startup.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 #include "platform/Prompts.h"
@@ -45,7 +42,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-frmSelect::frmSelect(pryx::Game &game, QWidget *parent) : QWidget(parent), game_(game)
+frmSelect::frmSelect(pryx::GameContext &context, QWidget *parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmSelect"));
     setWindowTitle(QStringLiteral("Select the question set to use"));
@@ -185,7 +182,7 @@ QListWidgetItem *frmSelect::SelectedEntry() const
 
 void frmSelect::cmdStart_Click()
 {
-    pryx::Prompts &prompts = *game_.services.prompts;
+    pryx::Prompts &prompts = *context_.services.prompts;
     QListWidgetItem *entry = SelectedEntry();
     if (!entry) {
         prompts.tell(QStringLiteral("Please select a question set to use before starting the game."),
@@ -193,7 +190,7 @@ void frmSelect::cmdStart_Click()
         return;
     }
     const QString path = ResolveSetPath(*entry);
-    game_.state.ChosenSetPath = path;
+    context_.state.ChosenSetPath = path;
 
     // The file may have gone or changed since the list was built.
     if (!pryx::IsValidDescription(pryx::SetDescription(path))) {
@@ -202,16 +199,16 @@ void frmSelect::cmdStart_Click()
         if (lstQuestions->count() == 0) {
             prompts.tell(QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."),
                          pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
-            pryx::ReleaseLibraries(game_.state);
+            pryx::ReleaseLibraries(context_.state);
         }
         return;
     }
 
     hide();
-    if (game_.state.SoundLibrary)
+    if (context_.state.SoundLibrary)
         prompts.tell(QStringLiteral("Please wait until all sounds playing have stopped, then click OK to start!"),
                      pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
-    game_.Board().StartGame(cmbScore->currentIndex());
+    emit startRequested(cmbScore->currentIndex());
 }
 
 void frmSelect::cmdEditor_Click()
@@ -227,19 +224,17 @@ void frmSelect::cmdEditor_Click()
         question.icon = pryx::PromptIcon::Question;
         question.title = QStringLiteral("Question Editor/Creator");
         question.parent = this;
-        if (game_.services.prompts->ask(question) == pryx::PromptAnswer::Yes)
+        if (context_.services.prompts->ask(question) == pryx::PromptAnswer::Yes)
             fileToLoad = path;
     }
-    frmEditor &editor = game_.Editor();
-    editor.FileToLoad = fileToLoad;
     hide();
-    editor.show();
+    emit editorRequested(fileToLoad);
 }
 
 void frmSelect::cmdHowToPlay_Click()
 {
     hide();
-    game_.Help().show();
+    emit helpRequested();
 }
 
 void frmSelect::popUp(QMenu &menu, QPushButton &button)
@@ -268,7 +263,6 @@ void frmSelect::keyPressEvent(QKeyEvent *event)
 
 void frmSelect::closeEvent(QCloseEvent *event)
 {
-    pryx::ReleaseLibraries(game_.state);
     event->accept();
-    QCoreApplication::quit();
+    emit finished();
 }

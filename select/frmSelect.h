@@ -5,7 +5,7 @@
 // spread over one file per concern: frmSelect.cpp (controls, load, commands,
 // close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath),
 // ImportExport.cpp and SelectLayout.cpp (Form_Resize).
-#include "questionset/Catalogue.h"
+#include "core/questionset/Catalogue.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace pryx {
 class CaptionPanel;
-class Game;
+struct GameContext;
 class PictureBox;
 }
 
@@ -29,7 +29,7 @@ class TabbedItemDelegate;
 class frmSelect : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSelect(pryx::Game &game, QWidget *parent = nullptr);
+    explicit frmSelect(pryx::GameContext &context, QWidget *parent = nullptr);
     ~frmSelect() override;
 
     // ---- Controls (objectNames as the members)
@@ -83,6 +83,15 @@ public:
     static constexpr int kMinimumWidth = 400;
     static constexpr int kMinimumHeight = 320;
 
+signals:
+    // Start Game: ChosenSetPath is written and this window is hidden.
+    void startRequested(int teams);
+    // The editor, on this set (empty: a new set); this window is hidden.
+    void editorRequested(const QString &fileToLoad);
+    void helpRequested();
+    // The window closed: the program ends.
+    void finished();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -102,7 +111,7 @@ private:
     QString documentsFolder() const;
     QString initialDialogFolder(const QString &InitialFolder) const;
 
-    pryx::Game &game_;
+    pryx::GameContext &context_;
     TabbedItemDelegate *listDelegate_ = nullptr;
     QString rememberedProgramFolder_;
     bool placedOnScreen_ = false;

@@ -1,6 +1,6 @@
 // LoadPictureInto, PaintGradient and the retained window backgrounds.
-#include "app/GameState.h"
-#include "app/Pictures.h"
+#include "game/GameState.h"
+#include "game/Pictures.h"
 #include "platform/PictureBox.h"
 
 #include <QBuffer>

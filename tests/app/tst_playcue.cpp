@@ -1,9 +1,9 @@
 // PlayCue against the fake sound library: what it loads, plays, reads and
 // unloads, including cues played by handlers that run during a wait.
 #include "FakeSound.h"
-#include "app/GameState.h"
-#include "app/PlayCue.h"
-#include "app/Startup.h"
+#include "game/GameState.h"
+#include "game/PlayCue.h"
+#include "game/Startup.h"
 
 #include <QTimer>
 #include <QtTest>

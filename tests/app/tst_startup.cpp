@@ -1,5 +1,5 @@
-#include "app/Game.h"
-#include "app/Startup.h"
+#include "app/Navigator.h"
+#include "game/Startup.h"
 #include "platform/Prompts.h"
 #include "select/frmSelect.h"
 
@@ -75,7 +75,7 @@ void tst_startup::missingLibrariesGiveTwoMessagesInOrder()
 {
     QTemporaryDir dir;
     Fixture f;
-    Game game(f.services, dir.path());
+    Navigator game(f.services, dir.path());
     game.Start(1024);
 
     QCOMPARE(f.prompts.shown.size(), 2);
@@ -89,10 +89,10 @@ void tst_startup::missingLibrariesGiveTwoMessagesInOrder()
         QCOMPARE(box.icon, PromptIcon::None);
         QCOMPARE(box.title, kProgramTitle);
     }
-    QVERIFY(!game.state.PictureLibrary);
-    QVERIFY(!game.state.SoundLibrary);
-    QCOMPARE(game.state.CurrentRound, int16_t(1));
-    QCOMPARE(game.state.ScreenPictureIds[3], 403);
+    QVERIFY(!game.context.state.PictureLibrary);
+    QVERIFY(!game.context.state.SoundLibrary);
+    QCOMPARE(game.context.state.CurrentRound, int16_t(1));
+    QCOMPARE(game.context.state.ScreenPictureIds[3], 403);
     QVERIFY(game.existingSelect());
     QVERIFY(game.existingSelect()->isVisible());
     QCOMPARE(game.existingSelect()->windowTitle(), QString("Select the question set to use"));

@@ -1,11 +1,11 @@
 #pragma once
 // A game with scripted seams and a board of a chosen size, for the board's tests.
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "board/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "core/rules/Random.h"
+#include "game/Services.h"
 #include "platform/Sleeper.h"
 #include "tests/support/SetFixtures.h"
 
@@ -20,13 +20,13 @@ struct BoardFixture {
     pryx::RecordingSleeper sleeper;
     pryx::ScriptedRandom random{{0.05, 0.45, 0.85}};
     QTemporaryDir dir;
-    pryx::Game game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
+    pryx::Navigator game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
 
     BoardFixture()
     {
         const QString path = dir.filePath(QStringLiteral("Sample.TQ2"));
         if (pryx::WriteFixtureSet(path, pryx::FullSampleSet()))
-            game.state.ChosenSetPath = path;
+            game.context.state.ChosenSetPath = path;
         else
             qWarning("could not write the sample set");
     }

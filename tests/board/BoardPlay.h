@@ -5,12 +5,12 @@
 #include "FakeSound.h"
 #include "tests/support/SetFixtures.h"
 
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "board/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "core/rules/Random.h"
+#include "game/Services.h"
 #include "platform/Sleeper.h"
 
 #include <QFile>
@@ -26,9 +26,9 @@ class BoardPlay {
 public:
     explicit BoardPlay(QVector<double> draws = {0.99, 0.95}) : random(std::move(draws))
     {
-        game = std::make_unique<pryx::Game>(
+        game = std::make_unique<pryx::Navigator>(
             pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path());
-        installed = sound.install(game->state);
+        installed = sound.install(game->context.state);
     }
     ~BoardPlay()
     {
@@ -48,7 +48,7 @@ public:
     // Opens the board on the set written before and starts a game.
     frmMain *start(int teams)
     {
-        game->state.ChosenSetPath = setPath();
+        game->context.state.ChosenSetPath = setPath();
         board = &game->Board();
         board->resize(1024, 768);
         board->StartGame(teams);
@@ -96,7 +96,7 @@ public:
         return list;
     }
 
-    pryx::GameState &state() { return game->state; }
+    pryx::GameState &state() { return game->context.state; }
     QString tvText() const { return board->vseTV->caption().remove(QLatin1Char('\n')); }
     bool tvShown() const { return board->vseTV->isVisible(); }
 
@@ -107,7 +107,7 @@ public:
     pryx::ScriptedRandom random;
     FakeSound sound;
     bool installed = false;
-    std::unique_ptr<pryx::Game> game;
+    std::unique_ptr<pryx::Navigator> game;
     QPointer<frmMain> board;
 };
 

@@ -2,7 +2,7 @@
 // A measuring surface with round numbers: every character (space and line
 // feed too) is charWidth x size pixels wide, every line lineHeight x size
 // pixels high. Records each font size it is given, in order.
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 // banner, and every caption fitted into its panel.
 #include "BoardFixture.h"
 
-#include "app/Pictures.h"
-#include "board/BoardRules.h"
+#include "game/Pictures.h"
+#include "core/rules/BoardRules.h"
 
 #include <QFontMetricsF>
 #include <QLibrary>
@@ -157,7 +157,7 @@ void tst_boardlayout::flatWindowKeepsAllRowsOnScreen()
 void tst_boardlayout::tenTeamsDownTheLeftMargin()
 {
     BoardFixture f;
-    f.game.state.ScreenPictureIds = {300, 301, 302, 303};
+    f.game.context.state.ScreenPictureIds = {300, 301, 302, 303};
     frmMain &b = f.board(800, 600);
     b.StartGame(10);
     b.resize(800, 600);
@@ -188,9 +188,9 @@ void tst_boardlayout::scoresWrittenPlainByTheLayout()
     BoardFixture f;
     frmMain &b = f.board(1024, 768);
     b.StartGame(3);
-    f.game.state.Scores[0] = 1500;
-    f.game.state.Scores[1] = -300;
-    f.game.state.Scores[2] = 1234567;
+    f.game.context.state.Scores[0] = 1500;
+    f.game.context.state.Scores[1] = -300;
+    f.game.context.state.Scores[2] = 1234567;
     b.Form_Resize();
     const QStringList expected{"$ 1500", "$ -300", "$ 1234567"};
     for (int i = 0; i < 3; ++i) {
@@ -232,11 +232,11 @@ void tst_boardlayout::everyCaptionFitsItsPanel()
 void tst_boardlayout::bannerStripFromTheMiddleOfThePicture()
 {
     BoardFixture f;
-    if (!loadPictureLibrary(f.game.state))
+    if (!loadPictureLibrary(f.game.context.state))
         QSKIP("picture library not built");
     frmMain &b = f.board(1024, 768);
     b.Form_Resize();
-    const QImage picture = pryx::FetchPicture(f.game.state, 403);
+    const QImage picture = pryx::FetchPicture(f.game.context.state, 403);
     QVERIFY(!picture.isNull());
     const QImage &background = pryx::RetainedBackground(b);
     QVERIFY(!background.isNull());

@@ -60,7 +60,7 @@ void tst_boardsetup::soundInitRetryOrCancel()
 
     BoardFixture f;
     pryxtest::FakeSound sound;
-    QVERIFY(sound.install(f.game.state));
+    QVERIFY(sound.install(f.game.context.state));
     if (failures > 0)
         sound.scriptInit(-7, failures);
     f.prompts.script = answers;
@@ -74,7 +74,7 @@ void tst_boardsetup::soundInitRetryOrCancel()
         QCOMPARE(box.title, pryx::kProgramTitle);
     }
     QCOMPARE(sound.isInitialised(), initialised);
-    QVERIFY(f.game.state.SoundLibrary); // Cancel keeps the library loaded
+    QVERIFY(f.game.context.state.SoundLibrary); // Cancel keeps the library loaded
 }
 
 void tst_boardsetup::boardOpenReadsTheAnswerTimeAndKeepsDesignCaptions()
@@ -118,9 +118,9 @@ void tst_boardsetup::startGame()
     QFETCH(int, teams);
     BoardFixture f;
     pryxtest::FakeSound sound;
-    QVERIFY(sound.install(f.game.state));
-    f.game.state.Scores.fill(700);
-    f.game.state.CurrentRound = 4;
+    QVERIFY(sound.install(f.game.context.state));
+    f.game.context.state.Scores.fill(700);
+    f.game.context.state.CurrentRound = 4;
 
     frmMain &b = f.game.Board();
     b.StartGame(teams);
@@ -128,8 +128,8 @@ void tst_boardsetup::startGame()
     QCOMPARE(b.Teams, int16_t(teams));
     QVERIFY(b.isVisible());
     QVERIFY(b.InputReady());
-    QCOMPARE(f.game.state.CurrentRound, int16_t(1));
-    for (int32_t score : f.game.state.Scores)
+    QCOMPARE(f.game.context.state.CurrentRound, int16_t(1));
+    for (int32_t score : f.game.context.state.Scores)
         QCOMPARE(score, 0);
     const size_t pairs = size_t(qMax(1, teams));
     QCOMPARE(b.lblTeam.size(), pairs);
@@ -151,18 +151,18 @@ void tst_boardsetup::closeShutsSoundDownAndGivesTheNextGameAFreshBoard()
 {
     BoardFixture f;
     pryxtest::FakeSound sound;
-    QVERIFY(sound.install(f.game.state));
+    QVERIFY(sound.install(f.game.context.state));
     QPointer<frmMain> first = &f.game.Board();
     first->StartGame(3);
-    f.game.state.Scores[1] = 900;
+    f.game.context.state.Scores[1] = 900;
     sound.clearCalls();
 
     first->close();
     QVERIFY(sound.calls().contains(QStringLiteral("shutdown")));
     QVERIFY(!sound.calls().join(' ').contains(QStringLiteral("unload")));
-    QCOMPARE(f.game.state.CurrentSound, 0);
+    QCOMPARE(f.game.context.state.CurrentSound, 0);
     QVERIFY(f.game.existingSelect() && f.game.existingSelect()->isVisible());
-    QCOMPARE(f.game.state.Scores[1], 900); // kept until the next game
+    QCOMPARE(f.game.context.state.Scores[1], 900); // kept until the next game
     processDeferredDeletes();
     QVERIFY(!first);
 
@@ -170,7 +170,7 @@ void tst_boardsetup::closeShutsSoundDownAndGivesTheNextGameAFreshBoard()
     frmMain &second = f.game.Board();
     QVERIFY(sound.calls().contains(QStringLiteral("init")));
     second.StartGame(2);
-    QCOMPARE(f.game.state.Scores[1], 0);
+    QCOMPARE(f.game.context.state.Scores[1], 0);
     QCOMPARE(second.lblTeam.size(), size_t(2));
 }
 
@@ -178,7 +178,7 @@ void tst_boardsetup::inputDuringTheOpeningCueIsIgnored()
 {
     BoardFixture f;
     pryxtest::FakeSound sound;
-    QVERIFY(sound.install(f.game.state));
+    QVERIFY(sound.install(f.game.context.state));
     sound.finishAfterReads(3);
     frmMain &b = f.game.Board();
     bool pressed = false;
@@ -196,7 +196,7 @@ void tst_boardsetup::inputDuringTheOpeningCueIsIgnored()
     QVERIFY(pressed);
     QVERIFY(b.vseTV->isHidden());
     QCOMPARE(b.CurrentValue, int16_t(0));
-    QCOMPARE(f.game.state.Scores[0], 0);
+    QCOMPARE(f.game.context.state.Scores[0], 0);
     QCOMPARE(f.sleeper.pauses.size(), 0);
     QCOMPARE(b.vseQuestion[7]->caption(), QStringLiteral("$200"));
 }
@@ -205,7 +205,7 @@ void tst_boardsetup::closingDuringTheOpeningCueStopsTheGame()
 {
     BoardFixture f;
     pryxtest::FakeSound sound;
-    QVERIFY(sound.install(f.game.state));
+    QVERIFY(sound.install(f.game.context.state));
     sound.finishAfterReads(-1); // cue 107 plays until the board goes
     QPointer<frmMain> board = &f.game.Board();
     int reads = 0;

@@ -1,6 +1,6 @@
 // The window-free rules of play: score text, scores box, marker, draws, keys.
-#include "board/PlayRules.h"
-#include "platform/Random.h"
+#include "core/rules/PlayRules.h"
+#include "core/rules/Random.h"
 
 #include <QtTest>
 

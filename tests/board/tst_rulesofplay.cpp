@@ -2,7 +2,7 @@
 // rounds and the end of the game.
 #include "BoardPlay.h"
 
-#include "board/PlayRules.h"
+#include "core/rules/PlayRules.h"
 #include "select/frmSelect.h"
 
 #include <QLabel>
@@ -451,7 +451,7 @@ void RulesOfPlayTest::dailyDoubleCount()
     QFETCH(qint64, clockMs);
     BoardPlay play;
     pryx::SeededRandom seeded;
-    play.game->services.random = &seeded;
+    play.game->context.services.random = &seeded;
     play.clock.ms = clockMs;
     QVERIFY(play.writeSetText(RoundSection(1, Titles(1, columns)) + CluesOf(1) + FinalSection()));
     frmMain *board = play.start(1);

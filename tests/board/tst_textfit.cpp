@@ -2,7 +2,7 @@
 // and the Qt measurer checked against Qt's own font metrics.
 #include "FixedWidthMeasurer.h"
 #include "board/QtTextMeasurer.h"
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QtTest>

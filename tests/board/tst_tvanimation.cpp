@@ -62,7 +62,7 @@ void tst_tvanimation::zoomFromLastCellCoversAFifthOfEachEdgePerStep()
 
     QVector<QRect> steps;
     f.sleeper.onSleep = [&](int) { steps.append(b.vseTV->geometry()); };
-    b.ZoomTV(cell, f.game.state.ScreenPictureIds[0]);
+    b.ZoomTV(cell, f.game.context.state.ScreenPictureIds[0]);
 
     QCOMPARE(f.sleeper.pauses, QVector<int>(5, 25));
     QCOMPARE(steps.size(), 5);
@@ -94,7 +94,7 @@ void tst_tvanimation::categoryZoomGrowsTheTitleWithTheWidth()
     const double startWidth = panel.width() + 2 * b.vseCategories->frameSpacing();
 
     b.SetTvMarker(QStringLiteral("SA|3"));
-    b.ZoomTV(panel, f.game.state.ScreenPictureIds[0]);
+    b.ZoomTV(panel, f.game.context.state.ScreenPictureIds[0]);
 
     QCOMPARE(b.vseTV->caption(), QStringLiteral("World\nHistory"));
     QCOMPARE(b.TvMarker(), QStringLiteral("NO"));
@@ -118,7 +118,7 @@ void tst_tvanimation::teamLabelsOnTheTvAfterAZoom()
     frmMain &b = f.board(1000, 700);
     b.StartGame(teams);
     b.resize(1000, 700);
-    b.ZoomTV(*b.vseQuestion[8], f.game.state.ScreenPictureIds[0]);
+    b.ZoomTV(*b.vseQuestion[8], f.game.context.state.ScreenPictureIds[0]);
 
     int shown = 0;
     for (size_t i = 0; i < b.lblTeam2.size(); ++i) {
@@ -136,11 +136,11 @@ void tst_tvanimation::rotateWithTheSamePictureRunsBothPhases()
 {
     BoardFixture f;
     frmMain &b = f.board(1000, 700);
-    b.ZoomTV(*b.vseQuestion[0], f.game.state.ScreenPictureIds[0]);
+    b.ZoomTV(*b.vseQuestion[0], f.game.context.state.ScreenPictureIds[0]);
     QCoreApplication::processEvents();
 
     TvWatcher watch(b.vseTV);
-    const int id = f.game.state.ScreenPictureIds[0];
+    const int id = f.game.context.state.ScreenPictureIds[0];
     b.RotateTV(id, id);
 
     // Eight closing heights (the ninth, zero, is not applied), then nine widths.

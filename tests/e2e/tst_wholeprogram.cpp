@@ -9,13 +9,13 @@
 #include "app/Program.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
-#include "help/HelpTopics.h"
+#include "core/rules/HelpTopics.h"
 #include "help/frmHowToPlay.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -71,9 +71,9 @@ void tst_WholeProgram::startsWithTheRealLibrariesAndPlaysTheirSound()
     bool done = false;
     qint64 startCueMs = -1;
     const int rc = RunDriven(program, [&] {
-        pryx::Game &game = program.game();
+        pryx::Navigator &game = program.game();
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(ShownTexts(prompts)));
-        QVERIFY(game.state.SoundLibrary && game.state.PictureLibrary);
+        QVERIFY(game.context.state.SoundLibrary && game.context.state.PictureLibrary);
         frmSelect *select = game.existingSelect();
         QVERIFY(select && select->isVisible());
         QCOMPARE(EntryNames(*select), QStringList({QStringLiteral("TriviaNight.TQ2")}));
@@ -100,7 +100,7 @@ void tst_WholeProgram::startsWithTheRealLibrariesAndPlaysTheirSound()
     // Cue 107 (38,699 bytes at 11,025 per second) then cue 103 are waited for.
     qInfo("start of a game with the real sound library: %lld ms", startCueMs);
     QVERIFY2(startCueMs >= 3000, qPrintable(QString::number(startCueMs)));
-    QVERIFY(!program.game().state.SoundLibrary && !program.game().state.PictureLibrary);
+    QVERIFY(!program.game().context.state.SoundLibrary && !program.game().context.state.PictureLibrary);
 }
 
 void tst_WholeProgram::tourOfEveryWindow()
@@ -122,7 +122,7 @@ void tst_WholeProgram::tourOfEveryWindow()
 
     bool done = false;
     const int rc = RunDriven(program, [&] {
-        pryx::Game &game = program.game();
+        pryx::Navigator &game = program.game();
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(ShownTexts(prompts)));
         frmSelect *select = game.existingSelect();
         QVERIFY(select && select->isVisible());
@@ -133,7 +133,7 @@ void tst_WholeProgram::tourOfEveryWindow()
         // The game itself with sounds that end at once: the real cues would
         // hold it up for a minute (cue 105 alone lasts 31 s).
         FakeSound sound;
-        QVERIFY(sound.install(game.state));
+        QVERIFY(sound.install(game.context.state));
         playQuickDemo(program, sound);
         if (QTest::currentTestFailed())
             return;
@@ -151,12 +151,12 @@ void tst_WholeProgram::tourOfEveryWindow()
     QVERIFY(done);
     QCOMPARE(rc, 0);
     QVERIFY(!program.game().existingSelect());
-    QVERIFY(!program.game().state.SoundLibrary && !program.game().state.PictureLibrary);
+    QVERIFY(!program.game().context.state.SoundLibrary && !program.game().context.state.PictureLibrary);
 }
 
 void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
 {
-    pryx::Game &game = program.game();
+    pryx::Navigator &game = program.game();
     frmSelect &select = *game.existingSelect();
     const QString set = folders_->documents + QStringLiteral("QuickDemo.TQ2");
     auto text = [&](const QString &section, const QString &key) {
@@ -170,7 +170,7 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
     QVERIFY(select.isHidden());
     QCOMPARE(ShownTexts(*prompts_), kWaitForSounds);
     prompts_->shown.clear();
-    QCOMPARE(game.state.ChosenSetPath, set);
+    QCOMPARE(game.context.state.ChosenSetPath, set);
     QPointer<frmMain> board = game.existingBoard();
     QVERIFY(board && board->isVisible() && board->InputReady());
     QCOMPARE(int(board->Teams), 2);
@@ -183,7 +183,7 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
         QCOMPARE(board->vseCategory[c]->caption().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified(), title);
     }
     QCOMPARE(std::count(columnInPlay.begin(), columnInPlay.end(), true), 4);
-    QCOMPARE(int(game.state.ClearedCells), 10);
+    QCOMPARE(int(game.context.state.ClearedCells), 10);
 
     auto nextOnTV = [&] {
         clock_->advanceSeconds(3);
@@ -223,14 +223,14 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
             QTest::keyClick(board.data(), teamKey[1 - team], Qt::ShiftModifier);
             expected[1 - team] -= value;
         }
-        QCOMPARE(game.state.Scores[0], expected[0]);
-        QCOMPARE(game.state.Scores[1], expected[1]);
+        QCOMPARE(game.context.state.Scores[0], expected[0]);
+        QCOMPARE(game.context.state.Scores[1], expected[1]);
     }
-    QCOMPARE(int(game.state.ClearedCells), 30);
+    QCOMPARE(int(game.context.state.ClearedCells), 30);
 
     // The set has no second round: the next press goes to the final.
     PressCell(board, 0);
-    QCOMPARE(int(game.state.CurrentRound), 3);
+    QCOMPARE(int(game.context.state.CurrentRound), 3);
     QCOMPARE(board->TvMarker(), QStringLiteral("FC|-1"));
     nextOnTV();
     QCOMPARE(TvLine(*board), text(QStringLiteral("Final"), QStringLiteral("Category")));
@@ -243,7 +243,7 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
     for (int i = 0; i < 3; ++i) // the final's wager also goes in steps of 100
         QTest::keyClick(board.data(), Qt::Key_1);
     expected[0] += 300;
-    QCOMPARE(game.state.Scores[0], expected[0]);
+    QCOMPARE(game.context.state.Scores[0], expected[0]);
     QVERIFY(prompts_->shown.isEmpty());
 
     PressCell(board, 7);
@@ -282,7 +282,7 @@ static void typeInto(QLineEdit *field, const QString &text)
 
 void tst_WholeProgram::createSaveAndReopenInTheEditor(pryx::Program &program)
 {
-    pryx::Game &game = program.game();
+    pryx::Navigator &game = program.game();
     frmSelect &select = *game.existingSelect();
     // With an entry selected the editor asks whether to edit it: No, a new set.
     prompts_->push(pryx::PromptAnswer::No);
@@ -342,7 +342,7 @@ void tst_WholeProgram::createSaveAndReopenInTheEditor(pryx::Program &program)
 
 void tst_WholeProgram::readEveryHelpTopic(pryx::Program &program)
 {
-    pryx::Game &game = program.game();
+    pryx::Navigator &game = program.game();
     frmSelect &select = *game.existingSelect();
     QTest::mouseClick(select.cmdHowToPlay, Qt::LeftButton);
     QPointer<frmHowToPlay> help = game.existingHelp();

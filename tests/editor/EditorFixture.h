@@ -1,12 +1,12 @@
 #pragma once
 // A game with scripted prompts and dialogs, a temporary program folder and a
 // temporary home whose documents folder the editor's commands find.
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ public:
         services.sleeper = &sleeper;
         services.random = &random;
         services.dialogs = &dialogs;
-        game = std::make_unique<Game>(services, programFolder.path());
+        game = std::make_unique<Navigator>(services, programFolder.path());
     }
 
     QString documents() const { return home.filePath(QStringLiteral("Documents")) + QLatin1Char('/'); }
@@ -98,7 +98,7 @@ public:
     RecordingSleeper sleeper;
     ScriptedRandom random;
     ScriptedFileDialogs dialogs;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Navigator> game;
 };
 
 } // namespace pryx::testing

@@ -1,5 +1,5 @@
 // The editor's text rules: the seconds field and the names Save As derives.
-#include "editor/EditorRules.h"
+#include "core/rules/EditorRules.h"
 
 #include <QtTest>
 

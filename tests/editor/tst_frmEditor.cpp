@@ -2,10 +2,10 @@
 // seconds rule, and the file commands with scripted boxes and dialogs.
 #include "EditorFixture.h"
 
-#include "app/Pictures.h"
+#include "game/Pictures.h"
 #include "dialogs/clsOpenSaveDlgFlags.h"
 #include "platform/CaptionPanel.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/SetWriter.h"
 #include "select/frmSelect.h"
 #include "tests/support/DiskFull.h"
 

@@ -11,7 +11,7 @@
 //
 //   #include "FakeSound.h"
 //   pryxtest::FakeSound sound;          // one per test (or per test case)
-//   QVERIFY(sound.install(game.state)); // loads, resets, binds state.Sound
+//   QVERIFY(sound.install(game.context.state)); // loads, resets, binds state.Sound
 //   sound.finishAfterReads(-1);         // sounds play until finishNow()
 //   sound.onStatusRead([&](int32_t) { QTest::mouseClick(...); });
 //   ... run the game ...
@@ -34,7 +34,7 @@
 // it refuses loads, plays, status reads and unloads with -1 like the real one,
 // so call PRYX_InitSound (the board does) before playing cues.
 #include "FakeSoundExports.h"
-#include "app/GameState.h"
+#include "game/GameState.h"
 
 #include <QLibrary>
 #include <QString>

@@ -7,11 +7,11 @@
 #include "tests/e2e/ProgramFolder.h"
 #include "tests/support/SetFixtures.h"
 
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QComboBox>
@@ -28,9 +28,9 @@ struct FaultGame {
     pryx::ScriptedRandom random{{0.37, 0.81}};
     pryx::ScriptedFileDialogs dialogs;
     FakeSound sound;
-    std::unique_ptr<pryx::Game> game;
+    std::unique_ptr<pryx::Navigator> game;
 
-    FaultGame() { game = std::make_unique<pryx::Game>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program); }
+    FaultGame() { game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program); }
     ~FaultGame() { game.reset(); } // the windows go while the fake is still loaded
 
     QString setPath(const QString &name = QStringLiteral("Faults.TQ2")) const { return folders.documents + name; }
@@ -49,7 +49,7 @@ struct FaultGame {
     frmSelect &start(bool fakeSound = true)
     {
         game->Start(1024);
-        if (fakeSound && !sound.install(game->state))
+        if (fakeSound && !sound.install(game->context.state))
             qWarning("the fake sound library did not load");
         return *game->existingSelect();
     }

@@ -5,7 +5,7 @@
 // picture.
 #include "FaultGame.h"
 
-#include "app/Startup.h"
+#include "game/Startup.h"
 
 using namespace pryxtest;
 
@@ -69,8 +69,8 @@ void tst_LibraryFaults::librariesMissingOrBroken()
         expected << pryx::kProgramTitle + QStringLiteral(": Unable to load ") + soundPath
                         + QStringLiteral(". The game will still work, but with no sounds.");
     QCOMPARE(ShownTexts(f.prompts), expected.join(QLatin1Char('\n')));
-    QCOMPARE(bool(f.game->state.PictureLibrary), pictures == QLatin1String("real"));
-    QCOMPARE(bool(f.game->state.SoundLibrary), sound == QLatin1String("fake"));
+    QCOMPARE(bool(f.game->context.state.PictureLibrary), pictures == QLatin1String("real"));
+    QCOMPARE(bool(f.game->context.state.SoundLibrary), sound == QLatin1String("fake"));
     f.prompts.shown.clear();
 
     QPointer<frmMain> board = f.startGame();
@@ -83,7 +83,7 @@ void tst_LibraryFaults::librariesMissingOrBroken()
     }
     // Closing home frees what did load; nothing is left to crash on exit.
     f.game->existingSelect()->close();
-    QVERIFY(!f.game->state.SoundLibrary && !f.game->state.PictureLibrary);
+    QVERIFY(!f.game->context.state.SoundLibrary && !f.game->context.state.PictureLibrary);
 }
 
 void tst_LibraryFaults::soundDeviceFailsAtStart_data()
@@ -172,8 +172,8 @@ void tst_LibraryFaults::picturesMissingFromTheLibrary()
     QVERIFY(f.writeSet());
     QVERIFY(f.folders.copyBuilt(QStringLiteral("libPryxTBmp.so"), f.folders.program));
     f.start();
-    QVERIFY(f.game->state.PictureLibrary);
-    f.game->state.ScreenPictureIds = {990, 991, 992, 993};
+    QVERIFY(f.game->context.state.PictureLibrary);
+    f.game->context.state.ScreenPictureIds = {990, 991, 992, 993};
     QPointer<frmMain> board = f.startGame();
     QVERIFY(board && board->InputReady());
     QVERIFY(f.playToEnd(board));

@@ -4,7 +4,7 @@
 // huge or binary, for the catalogue scan.
 #include "FaultGame.h"
 
-#include "questionset/Catalogue.h"
+#include "core/questionset/Catalogue.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -97,7 +97,7 @@ void tst_SetFileFaults::setChangedBeforeStart()
     QCOMPARE(f.sound.calls(), onlySet ? QStringList({QStringLiteral("shutdown")}) : QStringList());
     if (onlySet) {
         QCOMPARE(ShownTexts(f.prompts), pryx::kProgramTitle + QStringLiteral(": I'm sorry, but I am unable to locate any valid .TQ2 files."));
-        QVERIFY(!f.game->state.SoundLibrary);
+        QVERIFY(!f.game->context.state.SoundLibrary);
     } else {
         QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(ShownTexts(f.prompts)));
         // The other set still plays.

@@ -1,12 +1,12 @@
 // The How To Play window: its five topics, word for word, and its layout.
-#include "app/Game.h"
-#include "app/Pictures.h"
-#include "help/HelpTopics.h"
+#include "app/Navigator.h"
+#include "game/Pictures.h"
+#include "core/rules/HelpTopics.h"
 #include "help/frmHowToPlay.h"
 #include "platform/CaptionPanel.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -30,14 +30,14 @@ struct HelpFixture {
         services.clock = &clock;
         services.sleeper = &sleeper;
         services.random = &random;
-        game = std::make_unique<Game>(services, programFolder.path());
+        game = std::make_unique<Navigator>(services, programFolder.path());
     }
     QTemporaryDir programFolder;
     ScriptedPrompts prompts;
     FakeClock clock;
     RecordingSleeper sleeper;
     ScriptedRandom random;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Navigator> game;
 };
 
 QString Shown(const frmHowToPlay &help) { return help.txtPlay->toPlainText(); }

@@ -1,5 +1,5 @@
-#include "questionset/AnswerTime.h"
-#include "questionset/ProfileReader.h"
+#include "core/questionset/AnswerTime.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "questionset/Catalogue.h"
-#include "questionset/ProfileReader.h"
+#include "core/questionset/Catalogue.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QDir>
 #include <QFile>

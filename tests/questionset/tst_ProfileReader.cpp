@@ -1,4 +1,4 @@
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "questionset/ProfileReader.h"
-#include "questionset/SetLoader.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/ProfileReader.h"
+#include "core/questionset/SetLoader.h"
+#include "core/questionset/SetWriter.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/SetFixtures.h"
 

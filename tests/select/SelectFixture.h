@@ -1,12 +1,12 @@
 #pragma once
 // A game with scripted seams and temporary program, documents and desktop
 // folders (the session's user folders point into a temporary home).
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "core/rules/Random.h"
+#include "game/Services.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -27,7 +27,7 @@ struct SelectFixture {
     pryx::RecordingSleeper sleeper;
     pryx::ScriptedRandom random{{0.05, 0.45}};
     pryx::ScriptedFileDialogs dialogs;
-    std::unique_ptr<pryx::Game> game;
+    std::unique_ptr<pryx::Navigator> game;
 
     SelectFixture()
     {
@@ -74,9 +74,9 @@ struct SelectFixture {
             qFatal("cannot write a set");
     }
 
-    pryx::Game &makeGame()
+    pryx::Navigator &makeGame()
     {
-        game = std::make_unique<pryx::Game>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, programDir);
+        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, programDir);
         return *game;
     }
 

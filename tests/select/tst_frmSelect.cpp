@@ -3,7 +3,7 @@
 #include "SelectFixture.h"
 
 #include "FakeSound.h"
-#include "app/Pictures.h"
+#include "game/Pictures.h"
 #include "board/frmMain.h"
 #include "editor/frmEditor.h"
 #include "help/frmHowToPlay.h"
@@ -203,7 +203,7 @@ private slots:
         w.show();
         w.cmbScore->setCurrentIndex(teams);
         QTest::mouseClick(w.cmdStart, Qt::LeftButton);
-        QCOMPARE(f.game->state.ChosenSetPath, f.documentsDir + QStringLiteral("Game.TQ2"));
+        QCOMPARE(f.game->context.state.ChosenSetPath, f.documentsDir + QStringLiteral("Game.TQ2"));
         QVERIFY(w.isHidden());
         QVERIFY(f.prompts.shown.isEmpty()); // no sound library: no wait message
         QVERIFY(f.game->existingBoard());
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Information);
         QVERIFY(!f.game->existingBoard());
         QVERIFY(w.isVisible());
-        QVERIFY(f.game->state.ChosenSetPath.isEmpty());
+        QVERIFY(f.game->context.state.ChosenSetPath.isEmpty());
     }
 
     void startWaitsForSoundsWhileTheLibraryIsLoaded()
@@ -233,7 +233,7 @@ private slots:
         f.writeSet(f.programDir, QStringLiteral("Game.TQ2"), QStringLiteral("A game"));
         frmSelect &w = f.window();
         pryxtest::FakeSound sound;
-        QVERIFY(sound.install(f.game->state));
+        QVERIFY(sound.install(f.game->context.state));
         w.show();
         w.cmdStart_Click();
         QCOMPARE(f.prompts.shown.size(), 1);
@@ -262,7 +262,7 @@ private slots:
             f.writeSet(f.programDir, QStringLiteral("Kept.TQ2"), QStringLiteral("Still here"));
         frmSelect &w = f.window();
         pryxtest::FakeSound sound;
-        QVERIFY(sound.install(f.game->state));
+        QVERIFY(sound.install(f.game->context.state));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(f.select(QStringLiteral("Gone.TQ2")));
@@ -272,7 +272,7 @@ private slots:
         QTest::mouseClick(w.lstQuestions->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(w.lstQuestions->viewport(), Qt::LeftButton, {}, at);
 
-        QCOMPARE(f.game->state.ChosenSetPath, f.programDir + QStringLiteral("Gone.TQ2"));
+        QCOMPARE(f.game->context.state.ChosenSetPath, f.programDir + QStringLiteral("Gone.TQ2"));
         QVERIFY(!f.game->existingBoard());
         QVERIFY(w.isVisible());
         QVERIFY(!w.cmdStart->isHidden());
@@ -280,14 +280,14 @@ private slots:
         if (othersRemain) {
             QCOMPARE(f.entries(), QStringList{"0 Kept.TQ2\tStill here"});
             QVERIFY(f.prompts.shown.isEmpty());
-            QVERIFY(f.game->state.SoundLibrary);
+            QVERIFY(f.game->context.state.SoundLibrary);
         } else {
             QCOMPARE(w.lstQuestions->count(), 0);
             QCOMPARE(f.prompts.shown.size(), 1);
             QCOMPARE(f.prompts.shown[0].text, QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."));
             QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Critical);
-            QVERIFY(!f.game->state.SoundLibrary);
-            QVERIFY(!f.game->state.Sound.PRYX_PlaySound);
+            QVERIFY(!f.game->context.state.SoundLibrary);
+            QVERIFY(!f.game->context.state.Sound.PRYX_PlaySound);
         }
     }
 
@@ -359,14 +359,14 @@ private slots:
         SelectFixture f;
         frmSelect &w = f.window();
         pryxtest::FakeSound sound;
-        QVERIFY(sound.install(f.game->state));
-        installBanner(f.game->state);
+        QVERIFY(sound.install(f.game->context.state));
+        installBanner(f.game->context.state);
         w.show();
         QVERIFY(w.close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.game->existingSelect());
-        QVERIFY(!f.game->state.SoundLibrary);
-        QVERIFY(!f.game->state.PictureLibrary);
+        QVERIFY(!f.game->context.state.SoundLibrary);
+        QVERIFY(!f.game->context.state.PictureLibrary);
     }
 
     void layoutAtTheDesignSize_data()
@@ -382,7 +382,7 @@ private slots:
         f.writeSet(f.programDir, QStringLiteral("a.TQ2"), QStringLiteral("A"));
         f.makeGame();
         if (withBanner)
-            installBanner(f.game->state);
+            installBanner(f.game->context.state);
         frmSelect &w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -430,7 +430,7 @@ private slots:
     {
         SelectFixture f;
         f.makeGame();
-        installBanner(f.game->state);
+        installBanner(f.game->context.state);
         frmSelect &w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -6,11 +6,11 @@
 #include "tests/e2e/ProgramFolder.h"
 #include "tests/support/SetFixtures.h"
 
-#include "app/Game.h"
+#include "app/Navigator.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QDir>
@@ -62,11 +62,11 @@ void tst_Soak::twoHundredGamesInOneProcess()
     pryx::RecordingSleeper sleeper;
     pryx::ScriptedRandom random{{0.37, 0.81, 0.13, 0.55}};
     pryx::ScriptedFileDialogs dialogs;
-    pryx::Game game(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
+    pryx::Navigator game(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
     game.Start(1024); // no libraries in the folder: two messages
     QCOMPARE(prompts.shown.size(), 2);
     FakeSound sound;
-    QVERIFY(sound.install(game.state));
+    QVERIFY(sound.install(game.context.state));
     sound.finishAfterReads(2);
     frmSelect &select = game.Select();
 

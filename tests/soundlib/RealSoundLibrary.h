@@ -1,6 +1,6 @@
 #pragma once
 // Loads the built PryxTSnd the way the game does and binds its exports.
-#include "app/SoundApi.h"
+#include "game/SoundApi.h"
 
 #include <QLibrary>
 #include <QString>

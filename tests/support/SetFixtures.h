@@ -2,8 +2,8 @@
 
 // Question sets for tests: a full set whose every text names its cell.
 
-#include "questionset/QuestionSet.h"
-#include "questionset/SetWriter.h"
+#include "core/questionset/QuestionSet.h"
+#include "core/questionset/SetWriter.h"
 
 #include <QString>
 

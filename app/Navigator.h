@@ -1,8 +1,8 @@
 #pragma once
-// The application: the shared state, the platform seams, and the one
-// instance of each window, created when first needed and gone once closed.
-#include "app/GameState.h"
-#include "platform/Services.h"
+// The program's windows, at most one instance of each, created when first
+// needed and gone once closed. The windows never call each other: each one
+// asks for what comes next with a signal, and the navigator wires those.
+#include "game/GameContext.h"
 
 #include <QPointer>
 
@@ -13,15 +13,14 @@ class frmHowToPlay;
 
 namespace pryx {
 
-class Game {
+class Navigator {
 public:
-    Game(Services services, QString programFolder);
-    ~Game();
-    Game(const Game &) = delete;
-    Game &operator=(const Game &) = delete;
+    Navigator(Services services, const QString &programFolder);
+    ~Navigator();
+    Navigator(const Navigator &) = delete;
+    Navigator &operator=(const Navigator &) = delete;
 
-    GameState state;
-    Services services;
+    GameContext context;
 
     // The entry routine after the program folder is known: picture set,
     // libraries, CurrentRound, then the selection window.
@@ -40,6 +39,13 @@ public:
     frmHowToPlay *existingHelp() const;
 
 private:
+    void StartGame(int teams);
+    void OpenEditor(const QString &fileToLoad);
+    void OpenHelp();
+    void ComeHome();
+    void ComeHomeFromEditor();
+    void EndProgram();
+
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;
     QPointer<frmEditor> editor_;

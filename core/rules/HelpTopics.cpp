@@ -1,4 +1,4 @@
-#include "help/HelpTopics.h"
+#include "core/rules/HelpTopics.h"
 
 #include <QStringList>
 

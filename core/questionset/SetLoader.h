@@ -1,6 +1,6 @@
 #pragma once
 
-#include "questionset/QuestionSet.h"
+#include "core/questionset/QuestionSet.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/SoundApi.h"
+#include "game/SoundApi.h"
 
 #include <QLibrary>
 

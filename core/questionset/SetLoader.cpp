@@ -1,6 +1,6 @@
-#include "questionset/SetLoader.h"
+#include "core/questionset/SetLoader.h"
 
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "app/Startup.h"
+#include "game/Startup.h"
 
-#include "app/GameState.h"
+#include "game/GameState.h"
 #include "platform/Prompts.h"
 
 namespace pryx {

@@ -1,4 +1,4 @@
-#include "board/BoardRules.h"
+#include "core/rules/BoardRules.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "board/PlayRules.h"
+#include "core/rules/PlayRules.h"
 
-#include "platform/Random.h"
+#include "core/rules/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "questionset/Catalogue.h"
+#include "core/questionset/Catalogue.h"
 
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
 #include <QDir>
 

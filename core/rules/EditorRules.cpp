@@ -1,4 +1,4 @@
-#include "editor/EditorRules.h"
+#include "core/rules/EditorRules.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "board/TextFit.h"
+#include "core/rules/TextFit.h"
 
 #include <QVector>
 

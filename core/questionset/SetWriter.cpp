@@ -1,6 +1,6 @@
-#include "questionset/SetWriter.h"
+#include "core/questionset/SetWriter.h"
 
-#include "questionset/TextEncoding.h"
+#include "core/questionset/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "questionset/ProfileReader.h"
+#include "core/questionset/ProfileReader.h"
 
-#include "questionset/TextEncoding.h"
+#include "core/questionset/TextEncoding.h"
 
 #include <QFile>
 

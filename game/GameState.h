@@ -1,6 +1,6 @@
 #pragma once
 // The state the windows share for the whole run of the program.
-#include "app/SoundApi.h"
+#include "game/SoundApi.h"
 
 #include <QLibrary>
 #include <QString>

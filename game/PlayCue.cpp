@@ -1,6 +1,6 @@
-#include "app/PlayCue.h"
+#include "game/PlayCue.h"
 
-#include "app/GameState.h"
+#include "game/GameState.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "questionset/TextEncoding.h"
+#include "core/questionset/TextEncoding.h"
 
 #include <array>
 

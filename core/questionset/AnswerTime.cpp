@@ -1,4 +1,4 @@
-#include "questionset/AnswerTime.h"
+#include "core/questionset/AnswerTime.h"
 
 #include <algorithm>
 #include <cmath>
