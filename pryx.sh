@@ -5,6 +5,7 @@
 #   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
 #   ./pryx.sh fuzz [S]   build the libFuzzer targets with clang, run each S seconds
 #   ./pryx.sh package    build the Debian package and check its contents
+#   ./pryx.sh format     check that every C++ file follows .clang-format
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,12 +53,16 @@ fuzz)
     install_missing clang libclang-rt-14-dev
     tools/fuzz.sh "${2:-30}"
     ;;
+format)
+    install_missing clang-format
+    tools/check-format.sh
+    ;;
 package)
     install_missing dpkg-dev file
     tools/check-package.sh build
     ;;
 *)
-    echo "usage: $0 play | test | test-asan | fuzz [SECONDS] | package" >&2
+    echo "usage: $0 play | test | test-asan | fuzz [SECONDS] | package | format" >&2
     exit 2
     ;;
 esac

@@ -84,13 +84,28 @@ frmHowToPlay &Navigator::Help()
     return help;
 }
 
-frmSelect *Navigator::existingSelect() const { return select_.data(); }
-frmMain *Navigator::existingBoard() const { return board_.data(); }
-frmEditor *Navigator::existingEditor() const { return editor_.data(); }
-frmHowToPlay *Navigator::existingHelp() const { return help_.data(); }
+frmSelect *Navigator::existingSelect() const
+{
+    return select_.data();
+}
+frmMain *Navigator::existingBoard() const
+{
+    return board_.data();
+}
+frmEditor *Navigator::existingEditor() const
+{
+    return editor_.data();
+}
+frmHowToPlay *Navigator::existingHelp() const
+{
+    return help_.data();
+}
 
 // The selection window has written ChosenSetPath: the board is created on it.
-void Navigator::StartGame(int teams) { Board().StartGame(teams); }
+void Navigator::StartGame(int teams)
+{
+    Board().StartGame(teams);
+}
 
 void Navigator::OpenEditor(const QString &fileToLoad)
 {
@@ -99,9 +114,15 @@ void Navigator::OpenEditor(const QString &fileToLoad)
     editor.show();
 }
 
-void Navigator::OpenHelp() { Help().show(); }
+void Navigator::OpenHelp()
+{
+    Help().show();
+}
 
-void Navigator::ComeHome() { Select().show(); }
+void Navigator::ComeHome()
+{
+    Select().show();
+}
 
 // Back home with the catalogue rebuilt, so a set saved there is listed.
 void Navigator::ComeHomeFromEditor()

@@ -1,9 +1,9 @@
 #include "app/Program.h"
 
+#include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QApplication>
@@ -48,9 +48,15 @@ Program::Program(Services services, QString programFolder)
 }
 
 // The game (and its windows) go before the seams they use.
-Program::~Program() { game_.reset(); }
+Program::~Program()
+{
+    game_.reset();
+}
 
-void Program::Start() { game_->Start(PrimaryScreenWidthInPixels()); }
+void Program::Start()
+{
+    game_->Start(PrimaryScreenWidthInPixels());
+}
 
 int Program::Run(QApplication &app)
 {

@@ -2,9 +2,9 @@
 // TV zoom, both at 1920 x 1080.
 #include "app/Navigator.h"
 #include "board/frmMain.h"
+#include "core/rules/Random.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QApplication>
@@ -38,8 +38,9 @@ struct Bench {
 
 Bench *bench = nullptr;
 
-const QStringList kTitles{"World Capitals", "Famous Painters of the Renaissance", "Rivers",
-                          "Science & Nature", "Pot Luck", "Words That Start With Q"};
+const QStringList kTitles{"World Capitals", "Famous Painters of the Renaissance",
+                          "Rivers",         "Science & Nature",
+                          "Pot Luck",       "Words That Start With Q"};
 
 void BM_FormResizeWithAllFits1920(benchmark::State &state)
 {

@@ -1,10 +1,10 @@
 // The selection window's catalogue: 1,000 sets in the program folder and 1,000
 // in the documents folder, listed by PopulateTQ2; and one layout pass.
 #include "app/Navigator.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -40,8 +40,8 @@ struct Bench {
             QByteArray text = "[Round1]\r\nDescription=Sample set number " + QByteArray::number(i) + "\r\nTimer=20\r\n";
             for (int c = 0; c < 6; ++c)
                 for (int a = 0; a < 5; ++a)
-                    text += "Category" + QByteArray::number(c) + "Answer" + QByteArray::number(a)
-                            + "=An answer text of ordinary length for the clue\r\n";
+                    text += "Category" + QByteArray::number(c) + "Answer" + QByteArray::number(a) +
+                            "=An answer text of ordinary length for the clue\r\n";
             file.write(text);
         }
     }
@@ -59,7 +59,7 @@ struct Bench {
         dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
         dirs.close();
         game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
-                                            folder("program"));
+                                                 folder("program"));
     }
 };
 

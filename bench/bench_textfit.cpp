@@ -18,13 +18,13 @@ constexpr double kBoxHeight = 0.75 * kWindowHeight;
 
 QString answerOf(qsizetype length)
 {
-    const QStringList words = QStringLiteral(
-        "In 1714 the British government offered a prize of twenty thousand pounds "
-        "to anyone who could find a practical way to determine a ship's longitude; "
-        "this self-taught Yorkshire carpenter spent forty years building ever smaller "
-        "sea clocks, from a wooden giant to a pocket watch, and was paid in full only "
-        "when King George the Third himself took up his case against the Board.")
-                                  .split(u' ');
+    const QStringList words =
+        QStringLiteral("In 1714 the British government offered a prize of twenty thousand pounds "
+                       "to anyone who could find a practical way to determine a ship's longitude; "
+                       "this self-taught Yorkshire carpenter spent forty years building ever smaller "
+                       "sea clocks, from a wooden giant to a pocket watch, and was paid in full only "
+                       "when King George the Third himself took up his case against the Board.")
+            .split(u' ');
     QString text;
     for (qsizetype i = 0; text.size() < length; ++i)
         text += words[i % words.size()] + u' ';
@@ -110,13 +110,9 @@ void BM_CramText_CellValue(benchmark::State &state)
 
 } // namespace
 
-#define PRYX_FIT_BENCH(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
+#define PRYX_FIT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
 
-BENCHMARK(BM_CramText_Answer1999_From8_FirstInProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(1);
+BENCHMARK(BM_CramText_Answer1999_From8_FirstInProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 PRYX_FIT_BENCH(BM_CramText_Answer1999_FromCellSize);
 PRYX_FIT_BENCH(BM_CramText_Answer1999_From8);
 PRYX_FIT_BENCH(BM_CramText_Answer200_FromCellSize);

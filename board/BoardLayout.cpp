@@ -2,10 +2,10 @@
 // the fitting of each caption into its panel.
 #include "board/frmMain.h"
 
-#include "game/GameContext.h"
-#include "game/Pictures.h"
 #include "board/QtTextMeasurer.h"
 #include "core/rules/TextFit.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "platform/PictureBox.h"
 
 #include <QFontMetricsF>
@@ -33,7 +33,10 @@ void placeTeamLabel(QLabel &label, double fontSize, int left, int top, int heigh
 
 } // namespace
 
-double frmMain::TitleSize() const { return pryx::TitleSizeForBanner(context_.state.ScreenPictureIds[3]); }
+double frmMain::TitleSize() const
+{
+    return pryx::TitleSizeForBanner(context_.state.ScreenPictureIds[3]);
+}
 
 void frmMain::Form_Resize()
 {

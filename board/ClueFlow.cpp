@@ -4,11 +4,11 @@
 // takes it off.
 #include "board/frmMain.h"
 
+#include "core/questionset/ProfileReader.h"
+#include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
 #include "game/PlayCue.h"
-#include "core/rules/PlayRules.h"
 #include "platform/Clock.h"
-#include "core/questionset/ProfileReader.h"
 
 #include <QFont>
 #include <QPointer>

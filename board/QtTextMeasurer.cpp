@@ -24,10 +24,7 @@ QString lookupText(const QString &text)
 
 } // namespace
 
-QtTextMeasurer::QtTextMeasurer(const QFont &font, const QPaintDevice *device)
-    : font_(font), device_(device)
-{
-}
+QtTextMeasurer::QtTextMeasurer(const QFont &font, const QPaintDevice *device) : font_(font), device_(device) {}
 
 void QtTextMeasurer::setFont(const QFont &font)
 {
@@ -88,10 +85,8 @@ QtTextMeasurer::Advances QtTextMeasurer::measureText() const
     raw.glyphIndexesForChars(lookup.constData(), int(n), glyphs.data(), &glyphCount);
     QVector<QPointF> kerned(n);
     QVector<QPointF> plain(n);
-    raw.advancesForGlyphIndexes(glyphs.constData(), kerned.data(), glyphCount,
-                                QRawFont::KernedAdvances);
-    raw.advancesForGlyphIndexes(glyphs.constData(), plain.data(), glyphCount,
-                                QRawFont::SeparateAdvances);
+    raw.advancesForGlyphIndexes(glyphs.constData(), kerned.data(), glyphCount, QRawFont::KernedAdvances);
+    raw.advancesForGlyphIndexes(glyphs.constData(), plain.data(), glyphCount, QRawFont::SeparateAdvances);
 
     const QFontMetricsF metrics(font);
     QHash<QChar, double> overhangs; // a few dozen distinct characters
@@ -171,9 +166,7 @@ double QtTextMeasurer::textHeight(int lineCount)
         // the same way.
         const QFont font = device_ ? QFont(font_, device_) : font_;
         const QString lines = QStringLiteral("x\n").repeated(lineCount).chopped(1);
-        height = QFontMetricsF(font)
-                     .boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignCenter, lines)
-                     .height();
+        height = QFontMetricsF(font).boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignCenter, lines).height();
     }
     return height;
 }

@@ -2,12 +2,12 @@
 // skipping rounds the set lacks, and ends the game with the scores box.
 #include "board/frmMain.h"
 
+#include "core/rules/PlayRules.h"
+#include "core/rules/Random.h"
 #include "game/GameContext.h"
 #include "game/PlayCue.h"
-#include "core/rules/PlayRules.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 
 #include <QPointer>
 
@@ -22,9 +22,9 @@ void frmMain::BeginRound()
     for (;;) {
         context_.services.random->seed(static_cast<quint64>(context_.services.clock->nowMilliseconds()));
         const int round = state.CurrentRound;
-        const QString present = round == 3
-                                    ? LookupInSet(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory)
-                                    : LookupInSet(rules::RoundSection(round), rules::CategoryKey(0), rules::kNoCategory);
+        const QString present =
+            round == 3 ? LookupInSet(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory)
+                       : LookupInSet(rules::RoundSection(round), rules::CategoryKey(0), rules::kNoCategory);
         if (present == rules::kNoCategory && round < 4) {
             ++state.CurrentRound;
             continue;

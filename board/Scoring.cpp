@@ -2,14 +2,14 @@
 // the last clue; Shift+Alt+Ctrl+N ends the round, Shift+Alt+Ctrl+Q quits.
 #include "board/frmMain.h"
 
-#include "game/GameContext.h"
 #include "core/rules/PlayRules.h"
+#include "game/GameContext.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QtMath>
-#include <QKeyEvent>
 #include <algorithm>
 #include <limits>
 
@@ -20,16 +20,16 @@ namespace {
 // Native scan codes are X keycodes only on the X11 and Wayland platforms.
 quint32 XkbKeycodeOf(const QKeyEvent &event)
 {
-    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb")
-                            || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     return xkb ? event.nativeScanCode() : 0;
 }
 
 int32_t SaturatingAdd(int32_t score, int32_t delta)
 {
     const qint64 sum = qint64(score) + delta;
-    return static_cast<int32_t>(std::clamp<qint64>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<qint64>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 // The board's model: its elements, board open, StartGame and board close.
 #include "board/frmMain.h"
 
-#include "game/GameContext.h"
-#include "game/Pictures.h"
-#include "game/PlayCue.h"
-#include "platform/PictureBox.h"
 #include "core/questionset/AnswerTime.h"
 #include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
+#include "game/GameContext.h"
+#include "game/Pictures.h"
+#include "game/PlayCue.h"
 #include "platform/Clock.h"
+#include "platform/PictureBox.h"
 #include "platform/Prompts.h"
 #include "platform/Sleeper.h"
 
@@ -55,7 +55,10 @@ void addRowChild(CaptionPanel &row, CaptionPanel &child, int column)
 
 } // namespace
 
-int32_t frmMain::CellValue(int i, int r) { return pryx::rules::CellValue(i, r); }
+int32_t frmMain::CellValue(int i, int r)
+{
+    return pryx::rules::CellValue(i, r);
+}
 
 frmMain::frmMain(pryx::GameContext &context, QWidget *parent) : QWidget(parent), context_(context)
 {
@@ -67,8 +70,14 @@ frmMain::frmMain(pryx::GameContext &context, QWidget *parent) : QWidget(parent),
 
 frmMain::~frmMain() = default;
 
-QString frmMain::TvMarker() const { return vseTV->marker(); }
-void frmMain::SetTvMarker(const QString &marker) { vseTV->setMarker(marker); }
+QString frmMain::TvMarker() const
+{
+    return vseTV->marker();
+}
+void frmMain::SetTvMarker(const QString &marker)
+{
+    vseTV->setMarker(marker);
+}
 
 // ---- Elements --------------------------------------------------------------
 
@@ -213,9 +222,8 @@ void frmMain::BoardOpen()
         setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     // The answer time is read once, for the whole game.
-    tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(
-        pryx::ProfileLookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"),
-                            state.ChosenSetPath)));
+    tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(pryx::ProfileLookup(
+        QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), state.ChosenSetPath)));
 
     pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[0]);
     const QImage background = picText->image();
@@ -305,4 +313,7 @@ void frmMain::LeaveWait()
     }
 }
 
-void frmMain::resizeEvent(QResizeEvent *) { Form_Resize(); }
+void frmMain::resizeEvent(QResizeEvent *)
+{
+    Form_Resize();
+}

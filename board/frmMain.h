@@ -21,7 +21,7 @@
 namespace pryx {
 struct GameContext;
 class PictureBox;
-}
+} // namespace pryx
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -30,24 +30,24 @@ public:
     ~frmMain() override;
 
     // ---- Elements of the board (objectNames as the member, arrays "_<index>")
-    pryx::CaptionPanel *vseCategories = nullptr;           // container of the six titles
-    std::array<pryx::CaptionPanel *, 6> vseCategory{};     // index = column; design caption "PotPourri"
-    std::array<pryx::CaptionPanel *, 5> vseQuestions{};    // row containers, row r holds cells 6r..6r+5
-    std::array<pryx::CaptionPanel *, 30> vseQuestion{};    // cell i: row i / 6, column i % 6
-    pryx::CaptionPanel *vseTV = nullptr;                   // hidden over the board until a clue is shown
-    QLabel *lblCategory = nullptr;                         // on the TV, top left during a clue
-    QLabel *lblValue = nullptr;                            // on the TV, top right during a clue
-    std::vector<QLabel *> lblTeam, lblScore;               // board margin, index = team - 1
-    std::vector<QLabel *> lblTeam2, lblScore2;             // the same pair on the TV
-    QListWidget *lstWinner = nullptr;                      // hidden, sorted: ranks the teams at the end
-    QTimer *tmrQuestion = nullptr;                         // one-shot answer timer
-    pryx::PictureBox *picText = nullptr;                   // hidden scratch surface: pictures, measuring
+    pryx::CaptionPanel *vseCategories = nullptr;        // container of the six titles
+    std::array<pryx::CaptionPanel *, 6> vseCategory{};  // index = column; design caption "PotPourri"
+    std::array<pryx::CaptionPanel *, 5> vseQuestions{}; // row containers, row r holds cells 6r..6r+5
+    std::array<pryx::CaptionPanel *, 30> vseQuestion{}; // cell i: row i / 6, column i % 6
+    pryx::CaptionPanel *vseTV = nullptr;                // hidden over the board until a clue is shown
+    QLabel *lblCategory = nullptr;                      // on the TV, top left during a clue
+    QLabel *lblValue = nullptr;                         // on the TV, top right during a clue
+    std::vector<QLabel *> lblTeam, lblScore;            // board margin, index = team - 1
+    std::vector<QLabel *> lblTeam2, lblScore2;          // the same pair on the TV
+    QListWidget *lstWinner = nullptr;                   // hidden, sorted: ranks the teams at the end
+    QTimer *tmrQuestion = nullptr;                      // one-shot answer timer
+    pryx::PictureBox *picText = nullptr;                // hidden scratch surface: pictures, measuring
 
     // ---- Board state
-    int16_t Teams = 0;            // teams scored, 0..10; 0 = no scoring
-    int16_t CurrentValue = 0;     // dollars one team key adds
-    qint64 LastClickTime = 0;     // whole seconds on game.services.clock
-    int HorizontalGap = 5;        // layout gaps in pixels
+    int16_t Teams = 0;        // teams scored, 0..10; 0 = no scoring
+    int16_t CurrentValue = 0; // dollars one team key adds
+    qint64 LastClickTime = 0; // whole seconds on game.services.clock
+    int HorizontalGap = 5;    // layout gaps in pixels
     int VerticalGap = 5;
     std::array<QString, 6> StashedTitle; // a column's title while all its cells are off the board
 
@@ -153,6 +153,6 @@ private:
     bool inputReady_ = false;
     bool closed_ = false;
     bool revealBusy_ = false;
-    int waitDepth_ = 0;         // nested waits currently on the stack
+    int waitDepth_ = 0; // nested waits currently on the stack
     bool deleteAfterWait_ = false;
 };

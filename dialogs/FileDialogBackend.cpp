@@ -33,7 +33,10 @@ QString anyCaseWildcard(const QString &pattern)
     return out;
 }
 
-bool has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
+bool has(uint32_t flags, uint32_t bit)
+{
+    return (flags & bit) != 0;
+}
 
 QFileDialog::FileMode fileModeFor(const FileDialogRequest &request)
 {
@@ -71,10 +74,12 @@ QString refusalOf(const FileDialogRequest &request, const QStringList &files, QW
         if (!request.save && has(request.flags, clsOpenSaveDlgFlags::kFileMustExist) && !info.exists())
             return QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(file);
         if (has(request.flags, clsOpenSaveDlgFlags::kNoReadOnlyReturn) && info.exists() && !info.isWritable())
-            return QStringLiteral("%1\nThis file is set to read-only.\nTry again with a different file name.").arg(file);
+            return QStringLiteral("%1\nThis file is set to read-only.\nTry again with a different file name.")
+                .arg(file);
         if (!request.save && has(request.flags, clsOpenSaveDlgFlags::kCreatePrompt) && !info.exists()) {
-            const auto answer = QMessageBox::question(parent, QString(),
-                                                      QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(file));
+            const auto answer = QMessageBox::question(
+                parent, QString(),
+                QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(file));
             if (answer != QMessageBox::Yes)
                 return QStringLiteral("-"); // asked already; back to the dialog without a further message
         }

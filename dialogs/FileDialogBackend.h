@@ -19,23 +19,23 @@ struct FileDialogFilter {
 };
 
 struct FileDialogRequest {
-    bool save = false;          // Save As rather than Open
+    bool save = false; // Save As rather than Open
     QWidget *owner = nullptr;
-    QString title;              // empty: the dialog's own title
-    QString initialFolder;      // empty: the dialog chooses
-    QString fileName;           // preset name, may be empty
+    QString title;                     // empty: the dialog's own title
+    QString initialFolder;             // empty: the dialog chooses
+    QString fileName;                  // preset name, may be empty
     QVector<FileDialogFilter> filters; // empty: no file-type list
-    int filterIndex = 0;        // 1-based preselected pair; 0 means the first
-    QString defaultExtension;   // appended when the user types none
-    uint32_t flags = 0;         // the option bits (clsOpenSaveDlgFlags), hook bit included
-    bool folderChangeHook = false; // refuse the user's folder changes
+    int filterIndex = 0;               // 1-based preselected pair; 0 means the first
+    QString defaultExtension;          // appended when the user types none
+    uint32_t flags = 0;                // the option bits (clsOpenSaveDlgFlags), hook bit included
+    bool folderChangeHook = false;     // refuse the user's folder changes
 };
 
 struct FileDialogResult {
     bool accepted = false;
-    QStringList files;          // full paths; several only with multi-select
-    int filterIndex = 0;        // 1-based pair in use when the dialog closed
-    bool readOnly = false;      // the user asked to open the file read-only
+    QStringList files;     // full paths; several only with multi-select
+    int filterIndex = 0;   // 1-based pair in use when the dialog closed
+    bool readOnly = false; // the user asked to open the file read-only
 };
 
 class FileDialogBackend {

@@ -24,4 +24,7 @@ int FolderChangeHook(uint32_t message, int32_t notification)
     return 0;
 }
 
-bool FolderChangeSeen() { return folderChangeSeen; }
+bool FolderChangeSeen()
+{
+    return folderChangeSeen;
+}

@@ -182,7 +182,8 @@ bool clsOpenSaveDlg::show(bool save)
     record_.extensionOffset = uint16_t(dot < 0 ? 0 : record_.fileOffset + dot + 1);
     record_.filterIndex = uint32_t(qMax(0, result.filterIndex));
 
-    uint32_t flags = record_.flags & ~uint32_t(clsOpenSaveDlgFlags::kReadOnly | clsOpenSaveDlgFlags::kExtensionDifferent);
+    uint32_t flags =
+        record_.flags & ~uint32_t(clsOpenSaveDlgFlags::kReadOnly | clsOpenSaveDlgFlags::kExtensionDifferent);
     if (result.readOnly)
         flags |= clsOpenSaveDlgFlags::kReadOnly;
     const QString extension = dot < 0 ? QString() : first.mid(dot + 1);

@@ -34,8 +34,14 @@ QFont ArialOf(double points)
     font.setPointSizeF(points);
     return font;
 }
-QFont LabelFont() { return ArialOf(9.75); }
-QFont FieldFont() { return ArialOf(8.25); }
+QFont LabelFont()
+{
+    return ArialOf(9.75);
+}
+QFont FieldFont()
+{
+    return ArialOf(8.25);
+}
 
 // The shown round and category stand out clearly from the other buttons.
 const QString kOptionButtonStyle = QStringLiteral(
@@ -45,12 +51,24 @@ const QString kOptionButtonStyle = QStringLiteral(
 
 // Fields and selectors keep their natural height at the top of their row
 // when the window grows, instead of stretching into tall boxes.
-void KeepNaturalHeight(QWidget *widget) { widget->setMaximumHeight(widget->sizeHint().height()); }
+void KeepNaturalHeight(QWidget *widget)
+{
+    widget->setMaximumHeight(widget->sizeHint().height());
+}
 
-QRect InPanel(const QRect &designRect) { return designRect.translated(kDesignMargin, kDesignMargin); }
+QRect InPanel(const QRect &designRect)
+{
+    return designRect.translated(kDesignMargin, kDesignMargin);
+}
 
-QRect AnswerRect(int j) { return {84, 120 + 44 * j, 417, 21}; }
-QRect QuestionRect(int j) { return {84, 140 + 44 * j, 417, 21}; }
+QRect AnswerRect(int j)
+{
+    return {84, 120 + 44 * j, 417, 21};
+}
+QRect QuestionRect(int j)
+{
+    return {84, 140 + 44 * j, 417, 21};
+}
 
 } // namespace
 
@@ -320,8 +338,7 @@ bool frmEditor::eventFilter(QObject *watched, QEvent *event)
         // is not leaving the field; the focus coming back to another of our
         // fields afterwards is (see SecsFocusMoved).
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
             secsAwayWithWindow_ = true;
         else
             txtSecs_LostFocus();

@@ -19,7 +19,7 @@ namespace pryx {
 class CaptionPanel;
 struct GameContext;
 class PictureBox;
-}
+} // namespace pryx
 
 class frmEditor : public QWidget {
     Q_OBJECT

@@ -3,12 +3,12 @@
 #include "core/rules/EditorRules.h"
 #include "editor/frmEditor.h"
 
-#include "game/GameContext.h"
-#include "dialogs/clsOpenSaveDlg.h"
-#include "dialogs/clsShellFolders.h"
-#include "platform/Prompts.h"
 #include "core/questionset/SetLoader.h"
 #include "core/questionset/SetWriter.h"
+#include "dialogs/clsOpenSaveDlg.h"
+#include "dialogs/clsShellFolders.h"
+#include "game/GameContext.h"
+#include "platform/Prompts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -151,7 +151,10 @@ void frmEditor::mnuSave_Click()
     context_.services.prompts->ask(request);
 }
 
-void frmEditor::mnuExit_Click() { close(); }
+void frmEditor::mnuExit_Click()
+{
+    close();
+}
 
 void frmEditor::closeEvent(QCloseEvent *event)
 {

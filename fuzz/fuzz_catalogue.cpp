@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     folder.removeRecursively();
     QDir().mkpath(folder.path());
 
-    static const char *const names[] = {"a.TQ2", "B.tq2", "c.Tq2", "d.TQA", "e.txt", ".hidden.TQ2", "f g.TQ2",
-                                        "zz.TQ2"};
+    static const char *const names[] = {"a.TQ2", "B.tq2",       "c.Tq2",   "d.TQA",
+                                        "e.txt", ".hidden.TQ2", "f g.TQ2", "zz.TQ2"};
     size_t start = 0;
     int files = 0;
     for (size_t i = 0; i <= size && files < 8; ++i) {

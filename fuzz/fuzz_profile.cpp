@@ -9,9 +9,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = pryx::fuzz::writeScratchFile(QStringLiteral("set.TQ2"), data, size);
     static const char *const lookups[][2] = {
-        {"Round1", "Description"}, {"Round1", "Timer"},     {"Round1", "Category0"}, {"Round2", "Category5"},
-        {"Round1Category0", "Answer0"}, {"round2category3", "QUESTION4"}, {"Final", "Category"}, {"Final", "Answer"},
-        {"", ""}, {"[", "="},
+        {"Round1", "Description"},
+        {"Round1", "Timer"},
+        {"Round1", "Category0"},
+        {"Round2", "Category5"},
+        {"Round1Category0", "Answer0"},
+        {"round2category3", "QUESTION4"},
+        {"Final", "Category"},
+        {"Final", "Answer"},
+        {"", ""},
+        {"[", "="},
     };
     for (const auto &lookup : lookups) {
         const QString value = pryx::ProfileLookup(QString::fromLatin1(lookup[0]), QString::fromLatin1(lookup[1]),

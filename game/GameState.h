@@ -23,8 +23,8 @@ struct GameState {
     std::unique_ptr<QLibrary> SoundLibrary;
     int32_t CurrentSound = 0;
 
-    SoundApi Sound;       // bound while SoundLibrary is loaded
-    PictureApi Pictures;  // bound while PictureLibrary is loaded
+    SoundApi Sound;        // bound while SoundLibrary is loaded
+    PictureApi Pictures;   // bound while PictureLibrary is loaded
     QString ProgramFolder; // the program's folder, ending in "/"
 };
 

@@ -41,8 +41,7 @@ const QImage &RetainedBackground(const QWidget &window);
 // Plain copy of sourceRect of source (all of it when sourceRect is null)
 // onto the retained background at dest, clipped to the background; parts of
 // sourceRect outside source leave the background as it was.
-void DrawOntoBackground(QWidget &window, const QPoint &dest, const QImage &source,
-                        const QRect &sourceRect = QRect());
+void DrawOntoBackground(QWidget &window, const QPoint &dest, const QImage &source, const QRect &sourceRect = QRect());
 
 // Any other drawing onto the retained background; shown afterwards.
 void PaintOntoBackground(QWidget &window, const std::function<void(QPainter &)> &draw);

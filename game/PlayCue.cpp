@@ -16,8 +16,8 @@ constexpr unsigned long kPollPauseMs = 2;
 // A handler that ran during a wait may have released the libraries.
 bool soundAvailable(const GameState &state)
 {
-    return state.SoundLibrary && state.Sound.PRYX_LoadSound && state.Sound.PRYX_PlaySound
-           && state.Sound.PRYX_GetSoundStatus && state.Sound.PRYX_UnloadSound;
+    return state.SoundLibrary && state.Sound.PRYX_LoadSound && state.Sound.PRYX_PlaySound &&
+           state.Sound.PRYX_GetSoundStatus && state.Sound.PRYX_UnloadSound;
 }
 
 void unloadCurrent(GameState &state)

@@ -15,12 +15,12 @@ template <typename Fn> bool resolve(QLibrary &library, const char *name, Fn &tar
 bool SoundApi::bind(QLibrary &library)
 {
     SoundApi api;
-    const bool ok = resolve(library, "PRYX_InitSound", api.PRYX_InitSound)
-                    && resolve(library, "PRYX_LoadSound", api.PRYX_LoadSound)
-                    && resolve(library, "PRYX_PlaySound", api.PRYX_PlaySound)
-                    && resolve(library, "PRYX_GetSoundStatus", api.PRYX_GetSoundStatus)
-                    && resolve(library, "PRYX_UnloadSound", api.PRYX_UnloadSound)
-                    && resolve(library, "PRYX_Shutdown", api.PRYX_Shutdown);
+    const bool ok = resolve(library, "PRYX_InitSound", api.PRYX_InitSound) &&
+                    resolve(library, "PRYX_LoadSound", api.PRYX_LoadSound) &&
+                    resolve(library, "PRYX_PlaySound", api.PRYX_PlaySound) &&
+                    resolve(library, "PRYX_GetSoundStatus", api.PRYX_GetSoundStatus) &&
+                    resolve(library, "PRYX_UnloadSound", api.PRYX_UnloadSound) &&
+                    resolve(library, "PRYX_Shutdown", api.PRYX_Shutdown);
     *this = ok ? api : SoundApi{};
     return ok;
 }

@@ -31,8 +31,7 @@ QString SoundLibraryPath(const QString &programFolder)
 
 namespace {
 
-template <typename Api>
-std::unique_ptr<QLibrary> loadModule(const QString &path, Api &api)
+template <typename Api> std::unique_ptr<QLibrary> loadModule(const QString &path, Api &api)
 {
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load())
@@ -46,8 +45,8 @@ std::unique_ptr<QLibrary> loadModule(const QString &path, Api &api)
 
 void reportMissing(Prompts &prompts, const QString &path, const QString &without)
 {
-    prompts.tell(QStringLiteral("Unable to load ") + path + QStringLiteral(". The game will still work, but with no ")
-                 + without + QStringLiteral("."));
+    prompts.tell(QStringLiteral("Unable to load ") + path + QStringLiteral(". The game will still work, but with no ") +
+                 without + QStringLiteral("."));
 }
 
 } // namespace

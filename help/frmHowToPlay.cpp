@@ -1,8 +1,8 @@
 #include "help/frmHowToPlay.h"
 
+#include "core/rules/HelpTopics.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
-#include "core/rules/HelpTopics.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 
@@ -11,9 +11,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -36,7 +36,10 @@ QFont HelpFont()
 }
 
 // The text box breaks paragraphs at line feeds only.
-QString AsBoxText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString AsBoxText(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 } // namespace
 
@@ -136,8 +139,7 @@ void frmHowToPlay::Form_Resize()
     vseButtons->setPicture(picText->image());
 
     const int textTop = vseButtons->y() + kMargin + vseButtons->height();
-    txtPlay->setGeometry(kMargin, textTop, qMax(0, sw - 2 * kMargin),
-                         qMax(0, sh - 3 * kMargin - vseButtons->height()));
+    txtPlay->setGeometry(kMargin, textTop, qMax(0, sw - 2 * kMargin), qMax(0, sh - 3 * kMargin - vseButtons->height()));
 }
 
 void frmHowToPlay::ArrangeTopicButtons()

@@ -11,7 +11,7 @@ namespace pryx {
 class CaptionPanel;
 struct GameContext;
 class PictureBox;
-}
+} // namespace pryx
 
 class frmHowToPlay : public QWidget {
     Q_OBJECT

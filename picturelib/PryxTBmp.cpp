@@ -4,7 +4,7 @@
 #include <cstdint>
 
 extern "C" __attribute__((visibility("default"))) int32_t PRYX_GetPicture(int32_t id, const uint8_t **data,
-                                                                         int32_t *size)
+                                                                          int32_t *size)
 {
     for (int i = 0; i < pryxbmp::kEmbeddedPictureCount; ++i) {
         const auto &picture = pryxbmp::kEmbeddedPictures[i];

@@ -23,9 +23,8 @@ public:
                 return entries_.front().image;
             }
         }
-        QImage scaled = picture.size() == size
-                            ? picture
-                            : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage scaled =
+            picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // Only the small copies are worth sharing (the board's cells and
         // titles); a screen-sized one (the TV on its way out) belongs to its
         // panel alone and would only keep megabytes alive here.
@@ -94,7 +93,10 @@ void CaptionPanel::applyFont(QFont font)
     update();
 }
 
-QString CaptionPanel::fontName() const { return font().family(); }
+QString CaptionPanel::fontName() const
+{
+    return font().family();
+}
 void CaptionPanel::setFontName(const QString &face)
 {
     QFont f = font();
@@ -108,7 +110,10 @@ void CaptionPanel::setFontSize(double points)
     applyFont(font());
 }
 
-bool CaptionPanel::fontBold() const { return font().bold(); }
+bool CaptionPanel::fontBold() const
+{
+    return font().bold();
+}
 void CaptionPanel::setFontBold(bool bold)
 {
     QFont f = font();
@@ -116,7 +121,10 @@ void CaptionPanel::setFontBold(bool bold)
     applyFont(f);
 }
 
-bool CaptionPanel::fontItalic() const { return font().italic(); }
+bool CaptionPanel::fontItalic() const
+{
+    return font().italic();
+}
 void CaptionPanel::setFontItalic(bool italic)
 {
     QFont f = font();
@@ -138,9 +146,8 @@ void CaptionPanel::setBackColor(const QColor &color)
 
 void CaptionPanel::setPicture(const QImage &image)
 {
-    picture_ = image.isNull() || image.format() == fastFormatFor(image)
-                   ? image
-                   : image.convertToFormat(fastFormatFor(image));
+    picture_ =
+        image.isNull() || image.format() == fastFormatFor(image) ? image : image.convertToFormat(fastFormatFor(image));
     scaledPicture_ = QImage();
     update();
 }
@@ -162,7 +169,10 @@ void CaptionPanel::moveTo(const QRect &rect)
     noteSizeChange();
 }
 
-void CaptionPanel::repaintNow() { repaint(); }
+void CaptionPanel::repaintNow()
+{
+    repaint();
+}
 
 void CaptionPanel::setDesignSize(const QSize &size)
 {

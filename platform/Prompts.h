@@ -18,7 +18,7 @@ struct PromptRequest {
     QString text;
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
-    QString title = kProgramTitle; // boxes that name no title of their own show the program title
+    QString title = kProgramTitle;             // boxes that name no title of their own show the program title
     std::optional<PromptAnswer> defaultAnswer; // empty: the first button
     QWidget *parent = nullptr;
 };

@@ -2,9 +2,9 @@
 // file the host picks into the documents folder.
 #include "select/frmSelect.h"
 
-#include "game/GameContext.h"
 #include "dialogs/clsOpenSaveDlg.h"
 #include "dialogs/clsShellFolders.h"
+#include "game/GameContext.h"
 #include "platform/Prompts.h"
 #include "select/SetFileCopy.h"
 
@@ -59,7 +59,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
     const pryx::CopyOutcome outcome = pryx::CopySetFile(source, dialog.FileName());
     if (!outcome.ok)
         context_.services.prompts->tell(QStringLiteral("Export File Failure\n") + outcome.error, pryx::PromptIcon::None,
-                                     pryx::kProgramTitle, this);
+                                        pryx::kProgramTitle, this);
 }
 
 void frmSelect::ImportQuestionFile(const QString &InitialFolder)
@@ -96,7 +96,7 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
         const pryx::CopyOutcome outcome = pryx::CopySetFile(source, destination);
         if (!outcome.ok)
             context_.services.prompts->tell(QStringLiteral("Import File Failure\n") + outcome.error,
-                                         pryx::PromptIcon::None, pryx::kProgramTitle, this);
+                                            pryx::PromptIcon::None, pryx::kProgramTitle, this);
     }
     PopulateTQ2(true);
 }

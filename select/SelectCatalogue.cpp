@@ -1,8 +1,8 @@
 // The catalogue in the selection list: its entries and their paths.
 #include "select/frmSelect.h"
 
-#include "game/GameContext.h"
 #include "dialogs/clsShellFolders.h"
+#include "game/GameContext.h"
 #include "platform/Prompts.h"
 #include "select/TabbedItemDelegate.h"
 
@@ -35,7 +35,7 @@ void frmSelect::PopulateTQ2(bool OhHush)
 
     if (lstQuestions->count() == 0 && !OhHush)
         context_.services.prompts->tell(QStringLiteral("I'm sorry, but I am unable to locate any .TQ2 files."),
-                                     pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
+                                        pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
 
     cmdStart->setVisible(lstQuestions->count() > 0);
     cmdStart->move(0, cmdStart->y());

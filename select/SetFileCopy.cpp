@@ -29,7 +29,8 @@ QString withSlash(QString folder)
 
 bool IsSameFile(const QString &a, const QString &b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (!statOf(a, sa) || !statOf(b, sb))
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -109,8 +110,8 @@ QString FloppyDriveFolder()
 
 bool NamesFloppyDrive(const QString &folder)
 {
-    return folder.compare(QLatin1String("A:\\"), Qt::CaseInsensitive) == 0
-        || folder.compare(QLatin1String("A:/"), Qt::CaseInsensitive) == 0;
+    return folder.compare(QLatin1String("A:\\"), Qt::CaseInsensitive) == 0 ||
+           folder.compare(QLatin1String("A:/"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace pryx

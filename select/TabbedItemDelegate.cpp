@@ -6,7 +6,7 @@
 namespace {
 constexpr int kColumnGap = 24;
 constexpr int kTextMargin = 4;
-}
+} // namespace
 
 int TabbedItemDelegate::TabStopFor(const QStringList &texts, const QFontMetrics &metrics, int minimum, int maximum)
 {

@@ -28,8 +28,8 @@ QFont arial(double points)
     return font;
 }
 
-const char *const kTeamCounts[] = {"No scoring", "One team",   "Two teams",   "Three teams",
-                                   "Four teams", "Five teams", "Six teams",   "Seven teams",
+const char *const kTeamCounts[] = {"No scoring",  "One team",   "Two teams", "Three teams",
+                                   "Four teams",  "Five teams", "Six teams", "Seven teams",
                                    "Eight teams", "Nine teams", "Ten teams!"};
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
@@ -218,8 +218,8 @@ void frmSelect::cmdEditor_Click()
         const QString path = ResolveSetPath(*entry);
         const QString bareName = entry->text().section(QLatin1Char('\t'), 0, 0);
         pryx::PromptRequest question;
-        question.text = QStringLiteral("Click YES to edit ") + bareName
-                        + QStringLiteral(", else click NO to create a new Question set.");
+        question.text = QStringLiteral("Click YES to edit ") + bareName +
+                        QStringLiteral(", else click NO to create a new Question set.");
         question.buttons = pryx::PromptButtons::YesNo;
         question.icon = pryx::PromptIcon::Question;
         question.title = QStringLiteral("Question Editor/Creator");
@@ -244,8 +244,14 @@ void frmSelect::popUp(QMenu &menu, QPushButton &button)
     menu.popup(at);
 }
 
-void frmSelect::cmdExport_Click() { popUp(*mnuExport, *cmdExport); }
-void frmSelect::cmdImport_Click() { popUp(*mnuImport, *cmdImport); }
+void frmSelect::cmdExport_Click()
+{
+    popUp(*mnuExport, *cmdExport);
+}
+void frmSelect::cmdImport_Click()
+{
+    popUp(*mnuImport, *cmdImport);
+}
 
 void frmSelect::keyPressEvent(QKeyEvent *event)
 {

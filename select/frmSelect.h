@@ -22,7 +22,7 @@ namespace pryx {
 class CaptionPanel;
 struct GameContext;
 class PictureBox;
-}
+} // namespace pryx
 
 class TabbedItemDelegate;
 

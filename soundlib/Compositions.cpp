@@ -21,7 +21,10 @@ std::size_t SizeOf(uint16_t id)
     return 0;
 }
 
-Mix MixFor(uint16_t id) { return Mix(SizeOf(id)); }
+Mix MixFor(uint16_t id)
+{
+    return Mix(SizeOf(id));
+}
 
 void Chord(Mix &mix, double at, double seconds, std::initializer_list<int> notes, double gain,
            std::vector<double> (*voice)(double, double))
@@ -273,15 +276,24 @@ std::vector<uint8_t> Closing()
 std::vector<uint8_t> ComposeCue(uint16_t id)
 {
     switch (id) {
-    case 101: return DailyDouble();
-    case 102: return RoundCleared();
-    case 103: return BoardFill();
-    case 104: return Reveal();
-    case 105: return ThinkingTime();
-    case 106: return Closing();
-    case 107: return Opening();
-    case 108: return Buzzer();
-    default: return {};
+    case 101:
+        return DailyDouble();
+    case 102:
+        return RoundCleared();
+    case 103:
+        return BoardFill();
+    case 104:
+        return Reveal();
+    case 105:
+        return ThinkingTime();
+    case 106:
+        return Closing();
+    case 107:
+        return Opening();
+    case 108:
+        return Buzzer();
+    default:
+        return {};
     }
 }
 

@@ -22,14 +22,32 @@ pryxsnd::SoundLibrary &library()
 
 } // namespace
 
-PRYX_EXPORT int32_t PRYX_InitSound(int32_t window) { return library().InitSound(window); }
+PRYX_EXPORT int32_t PRYX_InitSound(int32_t window)
+{
+    return library().InitSound(window);
+}
 
-PRYX_EXPORT int32_t PRYX_LoadSound(int32_t id, int32_t *handle) { return library().LoadSound(id, handle); }
+PRYX_EXPORT int32_t PRYX_LoadSound(int32_t id, int32_t *handle)
+{
+    return library().LoadSound(id, handle);
+}
 
-PRYX_EXPORT int32_t PRYX_PlaySound(int32_t handle) { return library().PlaySound(handle); }
+PRYX_EXPORT int32_t PRYX_PlaySound(int32_t handle)
+{
+    return library().PlaySound(handle);
+}
 
-PRYX_EXPORT int32_t PRYX_GetSoundStatus(int32_t handle) { return library().GetSoundStatus(handle); }
+PRYX_EXPORT int32_t PRYX_GetSoundStatus(int32_t handle)
+{
+    return library().GetSoundStatus(handle);
+}
 
-PRYX_EXPORT int32_t PRYX_UnloadSound(int32_t *handle) { return library().UnloadSound(handle); }
+PRYX_EXPORT int32_t PRYX_UnloadSound(int32_t *handle)
+{
+    return library().UnloadSound(handle);
+}
 
-PRYX_EXPORT void PRYX_Shutdown(void) { library().Shutdown(); }
+PRYX_EXPORT void PRYX_Shutdown(void)
+{
+    library().Shutdown();
+}

@@ -10,8 +10,14 @@ namespace pryxsnd {
 namespace {
 
 // Clears the error state before a step, so the step's own error is seen.
-void clearAlError() { alGetError(); }
-bool alSucceeded() { return alGetError() == AL_NO_ERROR; }
+void clearAlError()
+{
+    alGetError();
+}
+bool alSucceeded()
+{
+    return alGetError() == AL_NO_ERROR;
+}
 
 } // namespace
 
@@ -29,7 +35,10 @@ bool OpenAlDevice::attachToWindow(int32_t)
     return context_ != nullptr;
 }
 
-bool OpenAlDevice::createOutput() { return alcMakeContextCurrent(context_) == ALC_TRUE; }
+bool OpenAlDevice::createOutput()
+{
+    return alcMakeContextCurrent(context_) == ALC_TRUE;
+}
 
 // Sounds play at their own level wherever they are: no distance attenuation,
 // a listener at full gain in the origin.

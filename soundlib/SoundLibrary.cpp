@@ -6,7 +6,10 @@ namespace pryxsnd {
 
 SoundLibrary::SoundLibrary(SoundDevice &device, const CueCatalog &cues) : device_(device), cues_(cues) {}
 
-SoundLibrary::~SoundLibrary() { Shutdown(); }
+SoundLibrary::~SoundLibrary()
+{
+    Shutdown();
+}
 
 int32_t SoundLibrary::InitSound(int32_t window)
 {

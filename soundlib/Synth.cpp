@@ -14,7 +14,10 @@ constexpr double kRate = kSampleRate;
 constexpr double kBandLimit = 4900.0; // below the 5512 Hz Nyquist frequency
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+std::size_t Samples(double seconds)
+{
+    return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
 
 // Raised-cosine ramp from 0 to 1 over [0, 1].
 double Ramp(double x)
@@ -74,8 +77,7 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-std::vector<double> FilteredNoise(double seconds, double hz, double q, double decay, double attack,
-                                  uint32_t seed)
+std::vector<double> FilteredNoise(double seconds, double hz, double q, double decay, double attack, uint32_t seed)
 {
     std::vector<double> out(Samples(seconds));
     Noise noise(seed);
@@ -99,7 +101,10 @@ std::vector<Partial> Harmonics(int count, double tilt, double baseDecay, double 
 
 } // namespace
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi)
+{
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 void Mix::add(double atSeconds, const std::vector<double> &sound, double gain)
 {
@@ -142,16 +147,22 @@ std::vector<double> BrassWithRelease(double hz, double seconds, double release)
 }
 } // namespace
 
-std::vector<double> Brass(double hz, double seconds) { return BrassWithRelease(hz, seconds, 0.08); }
+std::vector<double> Brass(double hz, double seconds)
+{
+    return BrassWithRelease(hz, seconds, 0.08);
+}
 
-std::vector<double> BrassRing(double hz, double seconds) { return BrassWithRelease(hz, seconds, 0.7); }
+std::vector<double> BrassRing(double hz, double seconds)
+{
+    return BrassWithRelease(hz, seconds, 0.7);
+}
 
 std::vector<double> Bell(double hz, double seconds)
 {
-    return Tone(hz, seconds,
-                {{1.0, 1.0, 1.2}, {2.0, 0.55, 2.0}, {2.76, 0.45, 3.0}, {4.07, 0.25, 4.5}, {5.40, 0.18, 6.0},
-                 {8.93, 0.08, 9.0}},
-                {0.003, 0.25});
+    return Tone(
+        hz, seconds,
+        {{1.0, 1.0, 1.2}, {2.0, 0.55, 2.0}, {2.76, 0.45, 3.0}, {4.07, 0.25, 4.5}, {5.40, 0.18, 6.0}, {8.93, 0.08, 9.0}},
+        {0.003, 0.25});
 }
 
 std::vector<double> Marimba(double hz)
@@ -166,8 +177,8 @@ std::vector<double> Pluck(double hz, double seconds)
 
 std::vector<double> Pad(double hz, double seconds)
 {
-    return Tone(hz, seconds, {{1.0, 1.0, 0.0}, {2.0, 0.35, 0.1}, {3.0, 0.2, 0.2}, {4.0, 0.08, 0.3}},
-                {0.25, 0.4}, 0.004);
+    return Tone(hz, seconds, {{1.0, 1.0, 0.0}, {2.0, 0.35, 0.1}, {3.0, 0.2, 0.2}, {4.0, 0.08, 0.3}}, {0.25, 0.4},
+                0.004);
 }
 
 std::vector<double> Buzz(double hz, double seconds)

@@ -41,8 +41,14 @@ BoardGeometry ComputeBoardGeometry(double SW, double SH, double gap)
     return g;
 }
 
-double TeamLabelTop(int i, double H, double L) { return H + i * (2 * 0.6 * L + 10); }
+double TeamLabelTop(int i, double H, double L)
+{
+    return H + i * (2 * 0.6 * L + 10);
+}
 
-QString PlainScoreCaption(int32_t score) { return QStringLiteral("$ ") + QString::number(score); }
+QString PlainScoreCaption(int32_t score)
+{
+    return QStringLiteral("$ ") + QString::number(score);
+}
 
 } // namespace pryx

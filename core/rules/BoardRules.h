@@ -12,10 +12,10 @@ namespace pryx {
 double TitleSizeForBanner(int32_t bannerPictureId);
 
 struct BoardGeometry {
-    double H = 0;    // header height: the banner and the gradient band below it
-    double X0 = 0;   // board left
-    double BW = 0;   // board width
-    double RH = 0;   // height of the category row and of each cell row
+    double H = 0;  // header height: the banner and the gradient band below it
+    double X0 = 0; // board left
+    double BW = 0; // board width
+    double RH = 0; // height of the category row and of each cell row
     double categoryTop = 0;
     std::array<double, 5> rowTops{};
 };

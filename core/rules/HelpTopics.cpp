@@ -48,9 +48,11 @@ Paragraphs PlayingTopic()
 Paragraphs SpecialKeysTopic()
 {
     return {
-        {QStringLiteral("If you accidently display an answer, you can click while holding SHIFT, ALT and CTRL on an answer already "),
+        {QStringLiteral("If you accidently display an answer, you can click while holding SHIFT, ALT and CTRL on an "
+                        "answer already "),
          QStringLiteral("displayed and the answer will return to the play board.")},
-        {QStringLiteral("Likewise, if you want to remove an answer from play, you can click while holding SHIFT, ALT and CTRL on an answer "),
+        {QStringLiteral("Likewise, if you want to remove an answer from play, you can click while holding SHIFT, ALT "
+                        "and CTRL on an answer "),
          QStringLiteral("and the answer will be removed from the play board.")},
         {QStringLiteral("Pressing SHIFT, ALT, CTRL and N will prematurely end the round and start the next "),
          QStringLiteral("round.")},
@@ -88,24 +90,36 @@ Paragraphs EditingTopic()
 QString HelpTopicCaption(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("Starting");
-    case 1: return QStringLiteral("Playing");
-    case 2: return QStringLiteral("Special Keys");
-    case 3: return QStringLiteral("Scoring");
-    case 4: return QStringLiteral("Editing");
-    default: return {};
+    case 0:
+        return QStringLiteral("Starting");
+    case 1:
+        return QStringLiteral("Playing");
+    case 2:
+        return QStringLiteral("Special Keys");
+    case 3:
+        return QStringLiteral("Scoring");
+    case 4:
+        return QStringLiteral("Editing");
+    default:
+        return {};
     }
 }
 
 QString HelpTopicText(int index)
 {
     switch (index) {
-    case 0: return Join(StartingTopic());
-    case 1: return Join(PlayingTopic());
-    case 2: return Join(SpecialKeysTopic());
-    case 3: return Join(ScoringTopic());
-    case 4: return Join(EditingTopic());
-    default: return {};
+    case 0:
+        return Join(StartingTopic());
+    case 1:
+        return Join(PlayingTopic());
+    case 2:
+        return Join(SpecialKeysTopic());
+    case 3:
+        return Join(ScoringTopic());
+    case 4:
+        return Join(EditingTopic());
+    default:
+        return {};
     }
 }
 

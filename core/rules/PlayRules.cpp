@@ -113,8 +113,7 @@ int DrawCell(Random &random, const std::function<bool(int)> &accept)
     return -1;
 }
 
-std::array<int16_t, 2> DrawDailyDoubles(Random &random, const std::array<bool, kCellCount> &inPlay,
-                                        int clearedCells)
+std::array<int16_t, 2> DrawDailyDoubles(Random &random, const std::array<bool, kCellCount> &inPlay, int clearedCells)
 {
     std::array<int16_t, 2> cells{};
     const int first = DrawCell(random, [&](int cell) { return inPlay[cell]; });

@@ -41,8 +41,7 @@ struct RankedTeam {
 // Teams 1..teams, highest score first; equal scores keep team order.
 QVector<RankedTeam> RankTeams(const std::array<int32_t, 10> &scores, int teams);
 // "Team 2: $ 1,200  WINNER\r\nTeam 3: $ 800\r\nTeam 1: $ 300".
-QString ScoresBoxText(const std::array<int32_t, 10> &scores, int teams,
-                      const QLocale &locale = QLocale());
+QString ScoresBoxText(const std::array<int32_t, 10> &scores, int teams, const QLocale &locale = QLocale());
 
 // --- The TV marker ----------------------------------------------------------
 struct TvMarkerValue {
@@ -73,8 +72,7 @@ inline const QString kFinalSection = QStringLiteral("Final");
 int DrawCell(Random &random, const std::function<bool(int)> &accept);
 // Both daily doubles of a round; with 14 or more cells cleared at the start
 // (three or more empty columns) the round has only one, stored twice.
-std::array<int16_t, 2> DrawDailyDoubles(Random &random, const std::array<bool, kCellCount> &inPlay,
-                                        int clearedCells);
+std::array<int16_t, 2> DrawDailyDoubles(Random &random, const std::array<bool, kCellCount> &inPlay, int clearedCells);
 
 // --- Keys on the board ------------------------------------------------------
 // Key codes as the board reads them: 48..57 the digit keys of the main
@@ -94,7 +92,7 @@ enum class KeyCommand { None, CloseBoard, NextRound, Score };
 struct KeyAction {
     KeyCommand command = KeyCommand::None;
     bool consumed = false;
-    int team = 0;     // Score: 1..10
+    int team = 0;      // Score: 1..10
     int32_t delta = 0; // Score: +value, or -value with Shift
 };
 // What a key press does while the TV is closed.

@@ -74,8 +74,7 @@ QString joinLines(const QString &S, const QVector<Range> &lines)
 
 // Whether the wrapped lines fit the box. Line feeds inside a piece start new
 // lines here, as they do when the caption is drawn.
-bool linesFit(const QString &S, const QVector<Range> &lines, double maxWidth,
-              double maxHeight, TextMeasurer &m)
+bool linesFit(const QString &S, const QVector<Range> &lines, double maxWidth, double maxHeight, TextMeasurer &m)
 {
     int lineCount = 0;
     double widest = 0;
@@ -145,8 +144,7 @@ QString WrapText(const QString &S, double maxWidth, TextMeasurer &measurer)
     return joinLines(S, wrapLines(S, maxWidth, measurer));
 }
 
-CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight,
-                    TextMeasurer &measurer)
+CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer)
 {
     Fitter fitter(S, maxWidth, maxHeight, measurer);
     if (!std::isfinite(FS))
@@ -166,8 +164,7 @@ CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeig
     return result;
 }
 
-CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight,
-                         TextMeasurer &measurer)
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer)
 {
     CramResult result = CramText(S, FS, maxWidth, maxHeight, measurer);
     Fitter fitter(S, maxWidth, maxHeight, measurer);

@@ -55,13 +55,11 @@ struct CramResult {
 // 9 below the first miss. A text that does not fit at FS ends at FS - 1
 // (FS <= 10) or between FS - 10 and FS - 1 (FS > 10), never below
 // kMinFontSize. The measurer is left at the returned size.
-CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight,
-                    TextMeasurer &measurer);
+CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer);
 
 // CramText, then, for a text that still does not fit (a long answer on the
 // TV), whole points smaller until it does or kMinFontSize is reached, so
 // no part of a clue is ever cut off the screen.
-CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight,
-                         TextMeasurer &measurer);
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer);
 
 } // namespace pryx

@@ -40,8 +40,9 @@ double smoothstep(double edge0, double edge1, double x)
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QImage transparentLayer(const QSize &size)
@@ -94,8 +95,9 @@ void boxBlur(QImage &image, int radius)
 QImage blurred(const QImage &layer, int radius)
 {
     const int factor = std::max(1, radius / 6);
-    QImage small = layer.scaled(std::max(1, layer.width() / factor), std::max(1, layer.height() / factor),
-                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    QImage small = layer
+                       .scaled(std::max(1, layer.width() / factor), std::max(1, layer.height() / factor),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     boxBlur(small, std::max(1, radius / factor / 2));
     return small.scaled(layer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -386,8 +388,8 @@ QImage DrawScreenBackground(const QSize &size)
             const double dx = (x + 0.5) / w - 0.5;
             const double dy = (y + 0.5) / h - 0.44;
             const double d = std::sqrt(dx * dx + dy * dy) / 0.72;
-            const QColor base = d < 0.5 ? mix(centre, middle, smoothstep(0, 0.5, d))
-                                        : mix(middle, edge, smoothstep(0.5, 1.05, d));
+            const QColor base =
+                d < 0.5 ? mix(centre, middle, smoothstep(0, 0.5, d)) : mix(middle, edge, smoothstep(0.5, 1.05, d));
             // A faint woven grain: two slow diagonal waves.
             const double weave = 0.5 + 0.5 * std::sin(2 * M_PI * (x + y) / period);
             const double cross = 0.5 + 0.5 * std::sin(2 * M_PI * (x - y) / (period * 1.7));
@@ -461,8 +463,7 @@ QImage DrawDailyDouble(const QSize &size)
     const double depth = h * 0.022;
     drawGlow(p, daily.united(dbl), QColor(255, 220, 120, 230), int(h * 0.05), size, h * 0.03);
     for (const auto &word : {daily, dbl})
-        drawRaisedText(p, word, goldFace(word.boundingRect()), QColor(150, 60, 0), QColor(20, 8, 40), depth,
-                       h * 0.012);
+        drawRaisedText(p, word, goldFace(word.boundingRect()), QColor(150, 60, 0), QColor(20, 8, 40), depth, h * 0.012);
 
     drawMarqueeBulbs(p, size);
     p.end();
@@ -511,8 +512,10 @@ QImage DrawFinalRound(const QSize &size)
 
     QFont finalFont = boldSans();
     finalFont.setLetterSpacing(QFont::PercentageSpacing, 118);
-    const QPainterPath finalWord = fitted(textPath(QStringLiteral("FINAL"), finalFont), QRectF(w * 0.24, h * 0.14, w * 0.52, h * 0.2));
-    const QPainterPath nameWord = fitted(textPath(QStringLiteral("Trivolo"), boldSerifItalic()), QRectF(w * 0.12, h * 0.4, w * 0.76, h * 0.34));
+    const QPainterPath finalWord =
+        fitted(textPath(QStringLiteral("FINAL"), finalFont), QRectF(w * 0.24, h * 0.14, w * 0.52, h * 0.2));
+    const QPainterPath nameWord =
+        fitted(textPath(QStringLiteral("Trivolo"), boldSerifItalic()), QRectF(w * 0.12, h * 0.4, w * 0.76, h * 0.34));
 
     // Gold rules either side of FINAL.
     const QRectF fb = finalWord.boundingRect();
@@ -618,7 +621,8 @@ QImage DrawBanner(const QSize &size, int titleRows, const QString &tagline)
         const double top = titleRows * 1.25;
         const QRectF box(w * 0.12, top, w * 0.76, (h - top) * 0.5);
         const QPainterPath text = fitted(textPath(tagline, font), box);
-        p.setPen(QPen(QColor(2, 6, 36), std::max(1.5, box.height() * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(
+            QPen(QColor(2, 6, 36), std::max(1.5, box.height() * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(text);
         p.setPen(Qt::NoPen);

@@ -121,12 +121,12 @@ int main(int argc, char **argv)
         source += "const char " + name + "[] =\n";
         appendLiteral(source, png);
         source += ";\n";
-        table += "    {" + QByteArray::number(job.id) + ", reinterpret_cast<const uint8_t *>(" + name + "), "
-                 + QByteArray::number(png.size()) + "},\n";
+        table += "    {" + QByteArray::number(job.id) + ", reinterpret_cast<const uint8_t *>(" + name + "), " +
+                 QByteArray::number(png.size()) + "},\n";
         ++count;
     }
-    source += "} // namespace\n\n" + table + "};\nconst int kEmbeddedPictureCount = " + QByteArray::number(count)
-              + ";\n\n} // namespace pryxbmp\n";
+    source += "} // namespace\n\n" + table + "};\nconst int kEmbeddedPictureCount = " + QByteArray::number(count) +
+              ";\n\n} // namespace pryxbmp\n";
     if (!writeFile(out.filePath(QStringLiteral("PictureData.cpp")), source)) {
         std::fprintf(stderr, "cannot write PictureData.cpp\n");
         return 1;

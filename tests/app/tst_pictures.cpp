@@ -54,9 +54,15 @@ void prefill(PictureBox &box)
     box.clear();
 }
 
-QColor blueAt(const QImage &image, int x) { return image.pixelColor(x, image.height() / 2); }
+QColor blueAt(const QImage &image, int x)
+{
+    return image.pixelColor(x, image.height() / 2);
+}
 
-QImage shownBy(QWidget &window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shownBy(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -179,9 +185,8 @@ void tst_Pictures::gradientColumns_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<GradientColumns>("columns");
     using C = GradientColumns;
-    QTest::newRow("worked example W=10") << 10
-                                         << C{{0, 0},   {1, 51},  {2, 102}, {3, 153}, {4, 204},
-                                              {5, 255}, {6, 205}, {7, 154}, {8, 103}, {9, 52}};
+    QTest::newRow("worked example W=10") << 10 << C{{0, 0},   {1, 51},  {2, 102}, {3, 153}, {4, 204},
+                                                    {5, 255}, {6, 205}, {7, 154}, {8, 103}, {9, 52}};
     QTest::newRow("W=1000") << 1000 << C{{0, 0}, {250, 128}, {500, 255}, {750, 128}, {999, 1}};
     // 500.5 rounds to 500: the gradient ends black in the window's last column.
     QTest::newRow("odd W=1001 rounds down") << 1001 << C{{0, 0}, {250, 128}, {500, 255}, {999, 1}, {1000, 0}};

@@ -46,8 +46,7 @@ private slots:
             << true << 0 << 0 << 2
             << QStringList{"load 101 -> 1", "play 1", "status 1 -> 1", "status 1 -> 1", "status 1 -> 0", "unload 1"}
             << 0;
-        QTest::newRow("no such sound: nothing plays")
-            << true << -2 << 0 << -1 << QStringList{"load 101 -> -2"} << 0;
+        QTest::newRow("no such sound: nothing plays") << true << -2 << 0 << -1 << QStringList{"load 101 -> -2"} << 0;
         QTest::newRow("buffer not created: nothing plays")
             << true << -5 << 0 << -1 << QStringList{"load 101 -> -5"} << 0;
         QTest::newRow("sound left unfilled is unloaded")
@@ -55,8 +54,8 @@ private slots:
         QTest::newRow("any negative load result skips the cue")
             << false << -7 << 0 << -1 << QStringList{"load 101 -> -7 (handle 1)", "unload 1"} << 0;
         QTest::newRow("failed status read ends the wait and unloads")
-            << true << 0 << -3 << -1
-            << QStringList{"load 101 -> 1", "play 1", "status 1 -> -3", "stop 1", "unload 1"} << 0;
+            << true << 0 << -3 << -1 << QStringList{"load 101 -> 1", "play 1", "status 1 -> -3", "stop 1", "unload 1"}
+            << 0;
     }
     void oneCue()
     {
@@ -112,8 +111,7 @@ private slots:
         });
         PlayCue(state, 102, true);
         QCOMPARE(sound.calls(), QStringList({"load 102 -> 1", "play 1", "status 1 -> 1", "stop 1", "unload 1",
-                                             "load 103 -> 2", "play 2", "status 2 -> 1", "status 2 -> 0",
-                                             "unload 2"}));
+                                             "load 103 -> 2", "play 2", "status 2 -> 1", "status 2 -> 0", "unload 2"}));
         QCOMPARE(state.CurrentSound, 0);
         QCOMPARE(sound.loadedCount(), 0);
     }
@@ -133,9 +131,9 @@ private slots:
             }
         });
         PlayCue(state, 105, true);
-        QCOMPARE(sound.calls(), QStringList({"load 105 -> 1", "play 1", "status 1 -> 1", "stop 1", "unload 1",
-                                             "load 104 -> 2", "play 2", "status 2 -> 1", "status 2 -> 0", "unload 2",
-                                             "status 0 -> -2"}));
+        QCOMPARE(sound.calls(),
+                 QStringList({"load 105 -> 1", "play 1", "status 1 -> 1", "stop 1", "unload 1", "load 104 -> 2",
+                              "play 2", "status 2 -> 1", "status 2 -> 0", "unload 2", "status 0 -> -2"}));
         QCOMPARE(state.CurrentSound, 0);
         QCOMPARE(sound.loadedCount(), 0);
     }
@@ -146,8 +144,9 @@ private slots:
     {
         QTest::addColumn<bool>("releaseLibraries");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("board closes")
-            << false << QStringList{"load 107 -> 1", "play 1", "status 1 -> 1", "shutdown", "status 0 -> -1"};
+        QTest::newRow("board closes") << false
+                                      << QStringList{"load 107 -> 1", "play 1", "status 1 -> 1", "shutdown",
+                                                     "status 0 -> -1"};
         QTest::newRow("libraries released")
             << true << QStringList{"load 107 -> 1", "play 1", "status 1 -> 1", "shutdown"};
     }

@@ -50,9 +50,12 @@ void tst_startup::trailingSeparator_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "/opt/games" << "/opt/games/";
-    QTest::newRow("already ends in one") << "/opt/games/" << "/opt/games/";
-    QTest::newRow("root gets no second") << "/" << "/";
+    QTest::newRow("plain") << "/opt/games"
+                           << "/opt/games/";
+    QTest::newRow("already ends in one") << "/opt/games/"
+                                         << "/opt/games/";
+    QTest::newRow("root gets no second") << "/"
+                                         << "/";
 }
 
 void tst_startup::trailingSeparator()
@@ -80,8 +83,8 @@ void tst_startup::missingLibrariesGiveTwoMessagesInOrder()
 
     QCOMPARE(f.prompts.shown.size(), 2);
     const QString folder = dir.path() + "/";
-    QCOMPARE(f.prompts.shown[0].text, "Unable to load " + folder
-                                          + "libPryxTBmp.so. The game will still work, but with no graphics.");
+    QCOMPARE(f.prompts.shown[0].text,
+             "Unable to load " + folder + "libPryxTBmp.so. The game will still work, but with no graphics.");
     QCOMPARE(f.prompts.shown[1].text,
              "Unable to load " + folder + "libPryxTSnd.so. The game will still work, but with no sounds.");
     for (const auto &box : f.prompts.shown) {

@@ -2,10 +2,10 @@
 // A game with scripted seams and a board of a chosen size, for the board's tests.
 #include "app/Navigator.h"
 #include "board/frmMain.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
 #include "core/rules/Random.h"
 #include "game/Services.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
 #include "platform/Sleeper.h"
 #include "tests/support/SetFixtures.h"
 

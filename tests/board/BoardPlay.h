@@ -7,10 +7,10 @@
 
 #include "app/Navigator.h"
 #include "board/frmMain.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
 #include "core/rules/Random.h"
 #include "game/Services.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
 #include "platform/Sleeper.h"
 
 #include <QFile>
@@ -26,8 +26,8 @@ class BoardPlay {
 public:
     explicit BoardPlay(QVector<double> draws = {0.99, 0.95}) : random(std::move(draws))
     {
-        game = std::make_unique<pryx::Navigator>(
-            pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path());
+        game =
+            std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path());
         installed = sound.install(game->context.state);
     }
     ~BoardPlay()

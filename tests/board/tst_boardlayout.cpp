@@ -2,8 +2,8 @@
 // banner, and every caption fitted into its panel.
 #include "BoardFixture.h"
 
-#include "game/Pictures.h"
 #include "core/rules/BoardRules.h"
+#include "game/Pictures.h"
 
 #include <QFontMetricsF>
 #include <QLibrary>

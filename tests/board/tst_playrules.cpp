@@ -92,11 +92,16 @@ void PlayRulesTest::marker_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("number");
-    QTest::newRow("answer") << "SA|17" << "SA" << 17;
-    QTest::newRow("final") << "FC|-1" << "FC" << -1;
-    QTest::newRow("no") << "NO" << "NO" << 0;
-    QTest::newRow("empty") << "" << "" << 0;
-    QTest::newRow("trailing text") << "SQ|5x" << "SQ" << 5;
+    QTest::newRow("answer") << "SA|17"
+                            << "SA" << 17;
+    QTest::newRow("final") << "FC|-1"
+                           << "FC" << -1;
+    QTest::newRow("no") << "NO"
+                        << "NO" << 0;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
+    QTest::newRow("trailing text") << "SQ|5x"
+                                   << "SQ" << 5;
 }
 
 void PlayRulesTest::marker()
@@ -118,10 +123,18 @@ void PlayRulesTest::clueKeys_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("question");
-    QTest::newRow("cell 0") << 1 << 0 << "Round1Category0" << "Answer0" << "Question0";
-    QTest::newRow("cell 29 round 2") << 2 << 29 << "Round2Category5" << "Answer4" << "Question4";
-    QTest::newRow("cell 20") << 1 << 20 << "Round1Category2" << "Answer3" << "Question3";
-    QTest::newRow("final") << 3 << -1 << "Final" << "Answer" << "Question";
+    QTest::newRow("cell 0") << 1 << 0 << "Round1Category0"
+                            << "Answer0"
+                            << "Question0";
+    QTest::newRow("cell 29 round 2") << 2 << 29 << "Round2Category5"
+                                     << "Answer4"
+                                     << "Question4";
+    QTest::newRow("cell 20") << 1 << 20 << "Round1Category2"
+                             << "Answer3"
+                             << "Question3";
+    QTest::newRow("final") << 3 << -1 << "Final"
+                           << "Answer"
+                           << "Question";
 }
 
 void PlayRulesTest::clueKeys()
@@ -142,12 +155,12 @@ void PlayRulesTest::dailyDoubles_data()
     QTest::addColumn<int>("second");
     QTest::addColumn<int>("drawsUsed");
     // Column 0 and 2 empty: draws 0.0 (cell 0) and 0.05 (cell 1 -> column 1).
-    QTest::newRow("four titles, skip empty") << QVector<int>{1, 3, 4, 5} << QVector<double>{0.0, 0.05, 0.05, 0.99}
-                                             << 1 << 29 << 4;
-    QTest::newRow("second differs from first") << QVector<int>{0, 1, 2, 3, 4, 5}
-                                               << QVector<double>{0.5, 0.5, 0.5, 0.54} << 15 << 16 << 4;
-    QTest::newRow("three titles, one daily double") << QVector<int>{0, 2, 4} << QVector<double>{0.05, 0.34, 0.9}
-                                                    << 10 << 10 << 2;
+    QTest::newRow("four titles, skip empty")
+        << QVector<int>{1, 3, 4, 5} << QVector<double>{0.0, 0.05, 0.05, 0.99} << 1 << 29 << 4;
+    QTest::newRow("second differs from first")
+        << QVector<int>{0, 1, 2, 3, 4, 5} << QVector<double>{0.5, 0.5, 0.5, 0.54} << 15 << 16 << 4;
+    QTest::newRow("three titles, one daily double")
+        << QVector<int>{0, 2, 4} << QVector<double>{0.05, 0.34, 0.9} << 10 << 10 << 2;
     QTest::newRow("one title") << QVector<int>{5} << QVector<double>{0.0, 0.19} << 5 << 5 << 2;
 }
 
@@ -193,8 +206,7 @@ void PlayRulesTest::boardKeyCode_data()
     QTest::newRow("keypad 2") << int(Qt::Key_2) << int(Qt::KeypadModifier) << 88 << 98;
     QTest::newRow("shifted 2 on X11") << int(Qt::Key_At) << int(Qt::ShiftModifier) << 11 << 50;
     QTest::newRow("shifted 0 on X11") << int(Qt::Key_ParenRight) << int(Qt::ShiftModifier) << 19 << 48;
-    QTest::newRow("Q") << int(Qt::Key_Q) << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 24
-                       << 81;
+    QTest::newRow("Q") << int(Qt::Key_Q) << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 24 << 81;
     QTest::newRow("other") << int(Qt::Key_F1) << 0 << 67 << 0;
 }
 

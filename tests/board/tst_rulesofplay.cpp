@@ -400,15 +400,14 @@ void RulesOfPlayTest::roundSkipping_data()
     QTest::newRow("round 1 and a final") << RoundSection(1, six) + CluesOf(1) + FinalSection() << 1 << 3;
     QTest::newRow("no final") << RoundSection(1, six) + CluesOf(1) + RoundSection(2, six2) + CluesOf(2) << 1 << 2;
     QTest::newRow("Category0 missing in round 2")
-        << RoundSection(1, six) + CluesOf(1) + RoundSection(2, Titles(2, {1, 2, 3, 4, 5})) + CluesOf(2)
-               + FinalSection()
+        << RoundSection(1, six) + CluesOf(1) + RoundSection(2, Titles(2, {1, 2, 3, 4, 5})) + CluesOf(2) + FinalSection()
         << 1 << 3;
     QStringList emptyFirst{QStringLiteral(""), QString(), QString(), QString(), QString(), QString()};
     QTest::newRow("Category0 empty, others missing")
         << RoundSection(1, emptyFirst) + RoundSection(2, six2) + CluesOf(2) + FinalSection() << 2 << 3;
-    QTest::newRow("all six -NONE-")
-        << RoundSection(1, QStringList(6, QStringLiteral("-NONE-"))) + RoundSection(2, six2) + FinalSection() << 2
-        << 3;
+    QTest::newRow("all six -NONE-") << RoundSection(1, QStringList(6, QStringLiteral("-NONE-"))) +
+                                           RoundSection(2, six2) + FinalSection()
+                                    << 2 << 3;
 }
 
 void RulesOfPlayTest::roundSkipping()
@@ -487,17 +486,16 @@ void RulesOfPlayTest::oneDailyDoubleOnlyThatCell()
 void RulesOfPlayTest::scoringKeys_data()
 {
     QTest::addColumn<int>("teams");
-    QTest::addColumn<QList<int>>("keys");       // Qt key codes
-    QTest::addColumn<QList<int>>("modifiers");  // one per key
-    QTest::addColumn<QList<int>>("scores");     // teams 1..teams afterwards
-    QTest::addColumn<QStringList>("labels");    // lblScore text of each team
-    const int shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier,
-              keypad = Qt::KeypadModifier;
+    QTest::addColumn<QList<int>>("keys");      // Qt key codes
+    QTest::addColumn<QList<int>>("modifiers"); // one per key
+    QTest::addColumn<QList<int>>("scores");    // teams 1..teams afterwards
+    QTest::addColumn<QStringList>("labels");   // lblScore text of each team
+    const int shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier, keypad = Qt::KeypadModifier;
     QTest::newRow("key 2") << 3 << QList<int>{Qt::Key_2} << QList<int>{0} << QList<int>{0, 300, 0}
                            << QStringList{"$ 0", "$ 300", "$ 0"};
-    QTest::newRow("key 2 twice, then shift 2") << 3 << QList<int>{Qt::Key_2, Qt::Key_2, Qt::Key_2}
-                                               << QList<int>{0, 0, shift} << QList<int>{0, 300, 0}
-                                               << QStringList{"$ 0", "$ 300", "$ 0"};
+    QTest::newRow("key 2 twice, then shift 2")
+        << 3 << QList<int>{Qt::Key_2, Qt::Key_2, Qt::Key_2} << QList<int>{0, 0, shift} << QList<int>{0, 300, 0}
+        << QStringList{"$ 0", "$ 300", "$ 0"};
     QTest::newRow("shift 2 goes below zero") << 3 << QList<int>{Qt::Key_2} << QList<int>{shift}
                                              << QList<int>{0, -300, 0} << QStringList{"$ 0", "$ -300", "$ 0"};
     QTest::newRow("keys above the teams") << 3 << QList<int>{Qt::Key_4, Qt::Key_0} << QList<int>{0, 0}
@@ -511,8 +509,7 @@ void RulesOfPlayTest::scoringKeys_data()
     ten[9] = 600;
     QStringList tenLabels(10, QStringLiteral("$ 0"));
     tenLabels[9] = QStringLiteral("$ 600");
-    QTest::newRow("ten teams, key 0") << 10 << QList<int>{Qt::Key_0, Qt::Key_0} << QList<int>{0, 0} << ten
-                                      << tenLabels;
+    QTest::newRow("ten teams, key 0") << 10 << QList<int>{Qt::Key_0, Qt::Key_0} << QList<int>{0, 0} << ten << tenLabels;
     QList<int> many{Qt::Key_1};
     QList<int> manyMods{0};
     for (int i = 0; i < 4; ++i) {
@@ -618,8 +615,7 @@ void RulesOfPlayTest::scoresBox_data()
     QTest::addColumn<QList<int>>("scores");
     QTest::addColumn<QString>("text");
     QTest::newRow("tie") << QList<int>{1500, 1500} << "Team 1: $ 1,500  TIED\r\nTeam 2: $ 1,500";
-    QTest::newRow("three") << QList<int>{300, 1200, 800}
-                           << "Team 2: $ 1,200  WINNER\r\nTeam 3: $ 800\r\nTeam 1: $ 300";
+    QTest::newRow("three") << QList<int>{300, 1200, 800} << "Team 2: $ 1,200  WINNER\r\nTeam 3: $ 800\r\nTeam 1: $ 300";
 }
 
 void RulesOfPlayTest::scoresBox()

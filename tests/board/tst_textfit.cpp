@@ -26,11 +26,11 @@ constexpr double kKerningRounding = 1.0 / 16;
 // About 1999 characters of words, the longest a board text gets.
 QString longAnswer()
 {
-    const QStringList words = QStringLiteral(
-        "This famous clockmaker built a marine chronometer so exact that sailors "
-        "could finally tell their longitude at sea, winning a prize from Parliament "
-        "after decades of quarrels with astronomers who preferred the lunar method")
-                                  .split(u' ');
+    const QStringList words =
+        QStringLiteral("This famous clockmaker built a marine chronometer so exact that sailors "
+                       "could finally tell their longitude at sea, winning a prize from Parliament "
+                       "after decades of quarrels with astronomers who preferred the lunar method")
+            .split(u' ');
     QString text;
     for (qsizetype i = 0; text.size() < 1999; ++i)
         text += words[i % words.size()] + u' ';
@@ -87,10 +87,8 @@ void TextFitTest::wrapText_data()
 
     QTest::newRow("only 'A ' fits") << "A B" << 2.0 << "A\nB";
     QTest::newRow("everything fits") << "A B" << 3.0 << "A B";
-    QTest::newRow("last space within the fitting part")
-        << "one two three" << 9.0 << "one two\nthree";
-    QTest::newRow("space right after the fitting part is not seen")
-        << "AB CD" << 2.0 << "AB CD";
+    QTest::newRow("last space within the fitting part") << "one two three" << 9.0 << "one two\nthree";
+    QTest::newRow("space right after the fitting part is not seen") << "AB CD" << 2.0 << "AB CD";
     QTest::newRow("runs of spaces vanish at the break") << "A   B" << 2.0 << "A\nB";
     QTest::newRow("trailing spaces still make a break") << "A B   " << 3.0 << "A\nB";
     QTest::newRow("leading space before an overlong word")
@@ -101,8 +99,7 @@ void TextFitTest::wrapText_data()
     QTest::newRow("negative width") << "A B" << -4.0 << "A B";
     QTest::newRow("empty") << "" << 10.0 << "";
     QTest::newRow("only spaces") << "   " << 1.0 << "";
-    QTest::newRow("line feed counts as a character, not a break")
-        << "AB\nCD EF" << 6.0 << "AB\nCD\nEF";
+    QTest::newRow("line feed counts as a character, not a break") << "AB\nCD EF" << 6.0 << "AB\nCD\nEF";
     QTest::newRow("line feed is never a break point") << "ABC\nDEF" << 4.0 << "ABC\nDEF";
     QTest::newRow("three words, three lines") << "Rock And Roll" << 5.0 << "Rock\nAnd\nRoll";
 }
@@ -132,40 +129,35 @@ void TextFitTest::cramText_data()
     QTest::addColumn<QString>("caption");
 
     QTest::newRow("PotPourri fits up to 23.5 points")
-        << "PotPourri" << 8.0 << 9 * 23.5 << 1000.0
-        << Sizes{8, 18, 28, 19, 20, 21, 22, 23, 24, 23} << 23.0 << "PotPourri";
+        << "PotPourri" << 8.0 << 9 * 23.5 << 1000.0 << Sizes{8, 18, 28, 19, 20, 21, 22, 23, 24, 23} << 23.0
+        << "PotPourri";
     QTest::newRow("fractional start steps exactly")
         << "PotPourri" << 8.25 << 9 * 23.5 << 1000.0
-        << Sizes{8.25, 18.25, 28.25, 19.25, 20.25, 21.25, 22.25, 23.25, 24.25, 23.25} << 23.25
-        << "PotPourri";
+        << Sizes{8.25, 18.25, 28.25, 19.25, 20.25, 21.25, 22.25, 23.25, 24.25, 23.25} << 23.25 << "PotPourri";
     // At 13 "Rock" alone fits but no space lies within it: one long line.
     QTest::newRow("three-word title in a narrow box")
-        << "Rock And Roll" << 8.0 << 60.0 << 60.0 << Sizes{8, 18, 9, 10, 11, 12, 13, 12} << 12.0
-        << "Rock\nAnd\nRoll";
+        << "Rock And Roll" << 8.0 << 60.0 << 60.0 << Sizes{8, 18, 9, 10, 11, 12, 13, 12} << 12.0 << "Rock\nAnd\nRoll";
     QTest::newRow("word wider than the box at 8 points")
-        << "Supercalifragilistic" << 8.0 << 100.0 << 1000.0 << Sizes{8, 8, 7} << 7.0
-        << "Supercalifragilistic";
+        << "Supercalifragilistic" << 8.0 << 100.0 << 1000.0 << Sizes{8, 8, 7} << 7.0 << "Supercalifragilistic";
     QTest::newRow("does not fit at FS > 10, fits 9 below")
         << "ABCDEFGHIJ" << 25.0 << 165.0 << 1000.0 << Sizes{25, 16, 17, 16} << 16.0 << "ABCDEFGHIJ";
     QTest::newRow("does not fit at FS > 10, not even 9 below")
         << "ABCDEFGHIJ" << 30.0 << 150.0 << 1000.0 << Sizes{30, 21, 20} << 20.0 << "ABCDEFGHIJ";
-    QTest::newRow("height limits the size") << "A\nB\nC" << 8.0 << 100.0 << 30.0
-                                            << Sizes{8, 18, 9, 10, 11, 10} << 10.0 << "A\nB\nC";
+    QTest::newRow("height limits the size")
+        << "A\nB\nC" << 8.0 << 100.0 << 30.0 << Sizes{8, 18, 9, 10, 11, 10} << 10.0 << "A\nB\nC";
     // The fit counts the line feed as a character (never breaks there); the
     // fit check measures each line on its own.
     QTest::newRow("line feed: widest line sets the width")
-        << "AB\nCD" << 8.0 << 40.0 << 100.0 << Sizes{8, 18, 28, 19, 20, 21, 20} << 20.0
-        << "AB\nCD";
+        << "AB\nCD" << 8.0 << 40.0 << 100.0 << Sizes{8, 18, 28, 19, 20, 21, 20} << 20.0 << "AB\nCD";
     QTest::newRow("empty text: one empty line")
         << "" << 8.0 << 100.0 << 20.0 << Sizes{8, 18, 28, 19, 20, 21, 20} << 20.0 << "";
     QTest::newRow("zero box") << "$100" << 8.0 << 0.0 << 0.0 << Sizes{8, 8, 7} << 7.0 << "$100";
     QTest::newRow("empty text, zero box") << "" << 8.0 << 0.0 << 0.0 << Sizes{8, 8, 7} << 7.0 << "";
-    QTest::newRow("negative box") << "$100" << 8.0 << -10.0 << -10.0 << Sizes{8, 8, 7} << 7.0
-                                  << "$100";
+    QTest::newRow("negative box") << "$100" << 8.0 << -10.0 << -10.0 << Sizes{8, 8, 7} << 7.0 << "$100";
     // A previous fit's line feeds are kept and refitted as they stand.
     QTest::newRow("refit of a wrapped caption")
-        << "Rock\nAnd\nRoll" << 8.0 << 60.0 << 60.0
-        << Sizes{8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 15} << 15.0 << "Rock\nAnd\nRoll";
+        << "Rock\nAnd\nRoll" << 8.0 << 60.0 << 60.0 << Sizes{8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 15} << 15.0
+        << "Rock\nAnd\nRoll";
 }
 
 void TextFitTest::cramText()
@@ -310,13 +302,11 @@ void TextFitTest::qtWidthsMatchFontMetrics()
         for (qsizetype to = from + 1; to <= text.size(); ++to) {
             const QString piece = text.mid(from, to - from);
             const double expected = drawnSize(font, points, piece).width();
-            QVERIFY2(std::abs(m.lineWidth(from, to) - expected) <= kKerningRounding,
-                     qPrintable(piece));
+            QVERIFY2(std::abs(m.lineWidth(from, to) - expected) <= kKerningRounding, qPrintable(piece));
         }
         for (double width : {0.0, 3.0, 40.0, 137.5, 1000.0}) {
             qsizetype expected = 0;
-            while (from + expected < text.size() &&
-                   fm.horizontalAdvance(text.mid(from, expected + 1)) <= width)
+            while (from + expected < text.size() && fm.horizontalAdvance(text.mid(from, expected + 1)) <= width)
                 ++expected;
             QCOMPARE(m.fitCount(from, text.size(), width), expected);
         }
@@ -344,8 +334,8 @@ void TextFitTest::qtLineFeedMeasuresAsSpace()
 void TextFitTest::qtCharactersFromFallbackFonts()
 {
     // A CJK character is not in the face, an emoji is a surrogate pair.
-    const QString text = QStringLiteral("Tokyo \u6771\u4eac ") + QString::fromUcs4(U"\U0001F3B2") +
-                         QStringLiteral(" dice");
+    const QString text =
+        QStringLiteral("Tokyo \u6771\u4eac ") + QString::fromUcs4(U"\U0001F3B2") + QStringLiteral(" dice");
     QtTextMeasurer m(measuringFont(false, false));
     m.setText(text);
     m.setFontSize(30);
@@ -386,12 +376,9 @@ void TextFitTest::qtCramFitsTheDrawnCaption_data()
     // Cells and titles of a 1024-pixel board; the TV of a 1024 x 768 window.
     QTest::newRow("cell value") << "$500" << true << 8.0 << 0.8 * 120.2 << 0.8 * 82.8;
     QTest::newRow("category title") << "PotPourri" << true << 8.0 << 0.8 * 120.2 << 0.8 * 82.8;
-    QTest::newRow("three-word title")
-        << "World Capital Cities" << true << 8.0 << 0.8 * 120.2 << 0.8 * 82.8;
-    QTest::newRow("answer on the TV")
-        << longAnswer().left(300) << false << 20.0 << 0.8 * 1024 << 0.75 * 768;
-    QTest::newRow("long answer from a small size")
-        << longAnswer() << false << 8.0 << 0.8 * 1024 << 0.75 * 768;
+    QTest::newRow("three-word title") << "World Capital Cities" << true << 8.0 << 0.8 * 120.2 << 0.8 * 82.8;
+    QTest::newRow("answer on the TV") << longAnswer().left(300) << false << 20.0 << 0.8 * 1024 << 0.75 * 768;
+    QTest::newRow("long answer from a small size") << longAnswer() << false << 8.0 << 0.8 * 1024 << 0.75 * 768;
 }
 
 // What CramText accepts must fit when the panel draws it, and one size more

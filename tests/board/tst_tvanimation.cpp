@@ -57,8 +57,8 @@ void tst_tvanimation::zoomFromLastCellCoversAFifthOfEachEdgePerStep()
     const int spacing = b.vseQuestions[0]->frameSpacing();
     QVERIFY(spacing > 0);
     // The cell in window coordinates, grown by the row's frame spacing.
-    const QRectF start = QRectF(cell.geometry().translated(b.vseQuestions[4]->pos()))
-                             .adjusted(-spacing, -spacing, spacing, spacing);
+    const QRectF start =
+        QRectF(cell.geometry().translated(b.vseQuestions[4]->pos())).adjusted(-spacing, -spacing, spacing, spacing);
 
     QVector<QRect> steps;
     f.sleeper.onSleep = [&](int) { steps.append(b.vseTV->geometry()); };
@@ -72,11 +72,18 @@ void tst_tvanimation::zoomFromLastCellCoversAFifthOfEachEdgePerStep()
         const double width = start.width() + (1000 - start.width()) * k / 5.0;
         const double height = start.height() + (700 - start.height()) * k / 5.0;
         const QRect got = steps[k - 1];
-        QVERIFY2(qAbs(got.left() - left) <= 1 && qAbs(got.top() - top) <= 1 && qAbs(got.width() - width) <= 1
-                     && qAbs(got.height() - height) <= 1,
+        QVERIFY2(qAbs(got.left() - left) <= 1 && qAbs(got.top() - top) <= 1 && qAbs(got.width() - width) <= 1 &&
+                     qAbs(got.height() - height) <= 1,
                  qPrintable(QStringLiteral("step %1: got %2,%3 %4x%5, expected %6,%7 %8x%9")
-                                .arg(k).arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())
-                                .arg(left).arg(top).arg(width).arg(height)));
+                                .arg(k)
+                                .arg(got.left())
+                                .arg(got.top())
+                                .arg(got.width())
+                                .arg(got.height())
+                                .arg(left)
+                                .arg(top)
+                                .arg(width)
+                                .arg(height)));
     }
     QCOMPARE(b.vseTV->geometry(), QRect(0, 0, 1000, 700));
     QVERIFY(b.vseTV->isVisible());

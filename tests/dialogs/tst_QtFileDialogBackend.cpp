@@ -62,9 +62,12 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension") << "*.TQ2" << "Files ([tT][qQ]2)";
-        QTest::newRow("every file") << "*.*" << "Files (*)";
-        QTest::newRow("two patterns") << "*.a;*.B" << "Files (*.[aA] *.[bB])";
+        QTest::newRow("extension") << "*.TQ2"
+                                   << "Files ([tT][qQ]2)";
+        QTest::newRow("every file") << "*.*"
+                                    << "Files (*)";
+        QTest::newRow("two patterns") << "*.a;*.B"
+                                      << "Files (*.[aA] *.[bB])";
     }
     void nameFilterMatchesAnyLetterCase()
     {

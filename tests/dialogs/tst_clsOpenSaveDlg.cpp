@@ -32,11 +32,15 @@ const FlagMember kFlagMembers[] = {
     {"NoNetworkButton", 0x20000, &clsOpenSaveDlgFlags::NoNetworkButton, &clsOpenSaveDlgFlags::setNoNetworkButton},
     {"NoLongNames", 0x40000, &clsOpenSaveDlgFlags::NoLongNames, &clsOpenSaveDlgFlags::setNoLongNames},
     {"Explorer", 0x80000, &clsOpenSaveDlgFlags::Explorer, &clsOpenSaveDlgFlags::setExplorer},
-    {"NoDereferenceLinks", 0x100000, &clsOpenSaveDlgFlags::NoDereferenceLinks, &clsOpenSaveDlgFlags::setNoDereferenceLinks},
+    {"NoDereferenceLinks", 0x100000, &clsOpenSaveDlgFlags::NoDereferenceLinks,
+     &clsOpenSaveDlgFlags::setNoDereferenceLinks},
     {"LongNames", 0x200000, &clsOpenSaveDlgFlags::LongNames, &clsOpenSaveDlgFlags::setLongNames},
 };
 
-QString nul() { return QString(QChar(0)); }
+QString nul()
+{
+    return QString(QChar(0));
+}
 
 using Messages = QVector<QPair<uint32_t, int32_t>>;
 
@@ -150,8 +154,10 @@ private slots:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("plain") << "/home/host/Documents/Quiz.TQ2" << "/home/host/Documents/Quiz.TQ2";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "/home/host/Documents/Quiz.TQ2"
+                               << "/home/host/Documents/Quiz.TQ2";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("259 characters") << QString(259, 'x') << QString(259, 'x');
         QTest::newRow("260 characters") << QString(260, 'x') << "";
         QTest::newRow("300 characters") << QString(300, 'x') << "";
@@ -177,13 +183,41 @@ private slots:
         QTest::addColumn<QString>("nameExt");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("name");
-        QTest::newRow("full path") << "/home/host/Quiz.TQ2" << "/home/host/" << "Quiz.TQ2" << "TQ2" << "Quiz";
-        QTest::newRow("dot only in folder") << "/a.b/c" << "/a.b/" << "c" << "" << "c";
-        QTest::newRow("drive form") << "A:Quiz.TQ2" << "A:/" << "Quiz.TQ2" << "TQ2" << "Quiz";
-        QTest::newRow("bare name") << "Quiz.tq2" << "" << "Quiz.tq2" << "tq2" << "Quiz";
-        QTest::newRow("two dots") << "/x/set.old.TQ2" << "/x/" << "set.old.TQ2" << "TQ2" << "set.old";
-        QTest::newRow("folder only") << "/x/y/" << "/x/y/" << "" << "" << "";
-        QTest::newRow("empty") << "" << "" << "" << "" << "";
+        QTest::newRow("full path") << "/home/host/Quiz.TQ2"
+                                   << "/home/host/"
+                                   << "Quiz.TQ2"
+                                   << "TQ2"
+                                   << "Quiz";
+        QTest::newRow("dot only in folder") << "/a.b/c"
+                                            << "/a.b/"
+                                            << "c"
+                                            << ""
+                                            << "c";
+        QTest::newRow("drive form") << "A:Quiz.TQ2"
+                                    << "A:/"
+                                    << "Quiz.TQ2"
+                                    << "TQ2"
+                                    << "Quiz";
+        QTest::newRow("bare name") << "Quiz.tq2"
+                                   << ""
+                                   << "Quiz.tq2"
+                                   << "tq2"
+                                   << "Quiz";
+        QTest::newRow("two dots") << "/x/set.old.TQ2"
+                                  << "/x/"
+                                  << "set.old.TQ2"
+                                  << "TQ2"
+                                  << "set.old";
+        QTest::newRow("folder only") << "/x/y/"
+                                     << "/x/y/"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "";
     }
     void nameParts()
     {
@@ -262,7 +296,8 @@ private slots:
         QCOMPARE(r.title, QStringLiteral("Export Question File To"));
         QCOMPARE(r.initialFolder, QStringLiteral("/media/disk/"));
         QCOMPARE(r.fileName, QStringLiteral("Quiz.TQ2"));
-        const QVector<pryx::FileDialogFilter> filters{{"PRYX(tm) Trivolo! QA Files (*.TQ2)", "*.TQ2"}, {"Old", "*.TQA"}};
+        const QVector<pryx::FileDialogFilter> filters{{"PRYX(tm) Trivolo! QA Files (*.TQ2)", "*.TQ2"},
+                                                      {"Old", "*.TQA"}};
         QCOMPARE(r.filters, filters);
         QCOMPARE(r.filterIndex, 2);
         QCOMPARE(r.defaultExtension, QStringLiteral("TQ2"));
@@ -326,7 +361,8 @@ private slots:
         clsOpenSaveDlg dlg(dialogs);
         QVERIFY(dlg.ShowOpen());
         QCOMPARE(dlg.FileName(), QStringLiteral("/sets"));
-        QCOMPARE(dlg.record().file.left(19), QStringLiteral("/sets") + nul() + "a.TQ2" + nul() + "b.TQ2" + nul() + nul());
+        QCOMPARE(dlg.record().file.left(19),
+                 QStringLiteral("/sets") + nul() + "a.TQ2" + nul() + "b.TQ2" + nul() + nul());
     }
 
     void choiceTooLongForTheBufferFails()
@@ -360,15 +396,23 @@ private slots:
     {
         QTest::addColumn<Messages>("messages");
         QTest::addColumn<QVector<int>>("answers");
-        QTest::newRow("first change allowed, later refused")
-            << Messages{{WM_NOTIFY, CDN_INITDONE}, {WM_NOTIFY, CDN_FOLDERCHANGE}, {WM_NOTIFY, CDN_FOLDERCHANGE}, {WM_NOTIFY, CDN_FOLDERCHANGE}}
-            << QVector<int>{0, 0, 1, 1};
-        QTest::newRow("a new dialog starts afresh")
-            << Messages{{WM_NOTIFY, CDN_FOLDERCHANGE}, {WM_NCDESTROY, 0}, {WM_NOTIFY, CDN_FOLDERCHANGE}, {WM_NOTIFY, CDN_INITDONE}, {WM_NOTIFY, CDN_FOLDERCHANGE}}
-            << QVector<int>{0, 0, 0, 0, 0};
-        QTest::newRow("other messages answer 0 and change nothing")
-            << Messages{{WM_NOTIFY, CDN_INITDONE}, {0x110, CDN_FOLDERCHANGE}, {WM_NOTIFY, -602}, {WM_NOTIFY, CDN_FOLDERCHANGE}, {WM_NOTIFY, CDN_FOLDERCHANGE}}
-            << QVector<int>{0, 0, 0, 0, 1};
+        QTest::newRow("first change allowed, later refused") << Messages{{WM_NOTIFY, CDN_INITDONE},
+                                                                         {WM_NOTIFY, CDN_FOLDERCHANGE},
+                                                                         {WM_NOTIFY, CDN_FOLDERCHANGE},
+                                                                         {WM_NOTIFY, CDN_FOLDERCHANGE}}
+                                                             << QVector<int>{0, 0, 1, 1};
+        QTest::newRow("a new dialog starts afresh") << Messages{{WM_NOTIFY, CDN_FOLDERCHANGE},
+                                                                {WM_NCDESTROY, 0},
+                                                                {WM_NOTIFY, CDN_FOLDERCHANGE},
+                                                                {WM_NOTIFY, CDN_INITDONE},
+                                                                {WM_NOTIFY, CDN_FOLDERCHANGE}}
+                                                    << QVector<int>{0, 0, 0, 0, 0};
+        QTest::newRow("other messages answer 0 and change nothing") << Messages{{WM_NOTIFY, CDN_INITDONE},
+                                                                                {0x110, CDN_FOLDERCHANGE},
+                                                                                {WM_NOTIFY, -602},
+                                                                                {WM_NOTIFY, CDN_FOLDERCHANGE},
+                                                                                {WM_NOTIFY, CDN_FOLDERCHANGE}}
+                                                                    << QVector<int>{0, 0, 0, 0, 1};
     }
     void folderChangeHook()
     {

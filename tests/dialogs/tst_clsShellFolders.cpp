@@ -15,7 +15,8 @@ class tst_clsShellFolders : public QObject {
         QDir(home_.path()).mkpath(QStringLiteral("config"));
         QFile file(home_.filePath(QStringLiteral("config/user-dirs.dirs")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_DESKTOP_DIR=\"%2\"\n").arg(documents, desktop).toUtf8());
+        file.write(
+            QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_DESKTOP_DIR=\"%2\"\n").arg(documents, desktop).toUtf8());
     }
 
 private slots:
@@ -34,14 +35,20 @@ private slots:
         QTest::addColumn<QString>("desktop");
         QTest::addColumn<int>("csidl");
         QTest::addColumn<QString>("expected"); // relative to the home folder; "" means empty
-        QTest::newRow("documents") << "$HOME/My Documents" << "$HOME/Desk" << CSIDL_PERSONAL << "My Documents/";
-        QTest::newRow("desktop") << "$HOME/My Documents" << "$HOME/Desk" << CSIDL_DESKTOP << "Desk/";
-        QTest::newRow("configured with a slash") << "$HOME/My Documents/" << "$HOME/Desk//" << CSIDL_PERSONAL
-                                                 << "My Documents/";
-        QTest::newRow("desktop with slashes") << "$HOME/My Documents/" << "$HOME/Desk//" << CSIDL_DESKTOP << "Desk/";
-        QTest::newRow("documents folder missing") << "$HOME/Gone" << "$HOME/Desk" << CSIDL_PERSONAL << "";
-        QTest::newRow("unknown identifier") << "$HOME/My Documents" << "$HOME/Desk" << 2 << "";
-        QTest::newRow("negative identifier") << "$HOME/My Documents" << "$HOME/Desk" << -1 << "";
+        QTest::newRow("documents") << "$HOME/My Documents"
+                                   << "$HOME/Desk" << CSIDL_PERSONAL << "My Documents/";
+        QTest::newRow("desktop") << "$HOME/My Documents"
+                                 << "$HOME/Desk" << CSIDL_DESKTOP << "Desk/";
+        QTest::newRow("configured with a slash") << "$HOME/My Documents/"
+                                                 << "$HOME/Desk//" << CSIDL_PERSONAL << "My Documents/";
+        QTest::newRow("desktop with slashes") << "$HOME/My Documents/"
+                                              << "$HOME/Desk//" << CSIDL_DESKTOP << "Desk/";
+        QTest::newRow("documents folder missing") << "$HOME/Gone"
+                                                  << "$HOME/Desk" << CSIDL_PERSONAL << "";
+        QTest::newRow("unknown identifier") << "$HOME/My Documents"
+                                            << "$HOME/Desk" << 2 << "";
+        QTest::newRow("negative identifier") << "$HOME/My Documents"
+                                             << "$HOME/Desk" << -1 << "";
     }
     void folders()
     {

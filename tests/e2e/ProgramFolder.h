@@ -37,7 +37,8 @@ public:
     }
     bool copyLibraries()
     {
-        return copyBuilt(QStringLiteral("libPryxTSnd.so"), program) && copyBuilt(QStringLiteral("libPryxTBmp.so"), program);
+        return copyBuilt(QStringLiteral("libPryxTSnd.so"), program) &&
+               copyBuilt(QStringLiteral("libPryxTBmp.so"), program);
     }
 
     QTemporaryDir root;

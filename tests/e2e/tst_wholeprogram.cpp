@@ -7,15 +7,15 @@
 #include "ProgramFolder.h"
 
 #include "app/Program.h"
+#include "core/questionset/ProfileReader.h"
+#include "core/rules/HelpTopics.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
-#include "core/rules/HelpTopics.h"
 #include "help/frmHowToPlay.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
-#include "core/questionset/ProfileReader.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -25,8 +25,8 @@
 
 using namespace pryxtest;
 
-static const QString kWaitForSounds = QStringLiteral(
-    "PRYX(tm) Trivolo!: Please wait until all sounds playing have stopped, then click OK to start!");
+static const QString kWaitForSounds =
+    QStringLiteral("PRYX(tm) Trivolo!: Please wait until all sounds playing have stopped, then click OK to start!");
 
 class tst_WholeProgram : public QObject {
     Q_OBJECT
@@ -128,7 +128,8 @@ void tst_WholeProgram::tourOfEveryWindow()
         QVERIFY(select && select->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(select));
         QCOMPARE(select->windowTitle(), QStringLiteral("Select the question set to use"));
-        QCOMPARE(EntryNames(*select), QStringList({QStringLiteral("QuickDemo.TQ2"), QStringLiteral("TriviaNight.TQ2")}));
+        QCOMPARE(EntryNames(*select),
+                 QStringList({QStringLiteral("QuickDemo.TQ2"), QStringLiteral("TriviaNight.TQ2")}));
 
         // The game itself with sounds that end at once: the real cues would
         // hold it up for a minute (cue 105 alone lasts 31 s).

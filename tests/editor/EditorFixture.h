@@ -2,11 +2,11 @@
 // A game with scripted prompts and dialogs, a temporary program folder and a
 // temporary home whose documents folder the editor's commands find.
 #include "app/Navigator.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 // seconds rule, and the file commands with scripted boxes and dialogs.
 #include "EditorFixture.h"
 
-#include "game/Pictures.h"
-#include "dialogs/clsOpenSaveDlgFlags.h"
-#include "platform/CaptionPanel.h"
 #include "core/questionset/SetWriter.h"
+#include "dialogs/clsOpenSaveDlgFlags.h"
+#include "game/Pictures.h"
+#include "platform/CaptionPanel.h"
 #include "select/frmSelect.h"
 #include "tests/support/DiskFull.h"
 
@@ -100,7 +100,6 @@ void CompareShownSets(const QuestionSet &got, const QuestionSet &expected)
     QCOMPARE(g.Questions[0], e.Questions[0]);
 }
 
-
 QStringList VisibleCaptions(const QList<QPushButton *> &buttons)
 {
     QStringList captions;
@@ -176,8 +175,8 @@ void tst_frmEditor::opensWithANewSet()
     QCOMPARE(set.CategoryCount[1], int16_t(6));
 
     // Every field carries its label, in the order the rows run.
-    const QStringList labels{"Description:", "Secs/Answer:", "Rounds:", "Categories:", "Cat. Title:",
-                             "Answer 1:", "Question 1:", "Answer 5:", "Question 5:"};
+    const QStringList labels{"Description:", "Secs/Answer:", "Rounds:",   "Categories:", "Cat. Title:",
+                             "Answer 1:",    "Question 1:",  "Answer 5:", "Question 5:"};
     for (const QString &text : labels) {
         bool found = false;
         for (QLabel *label : editor.vseMain->findChildren<QLabel *>())
@@ -580,9 +579,9 @@ void tst_frmEditor::openSetFile()
     QCOMPARE(request.filters.size(), 1);
     QCOMPARE(request.filters[0].description, QStringLiteral("PRYX(tm) Trivolo! QA Files (*.TQ2;*.TQA)"));
     QCOMPARE(request.filters[0].pattern, QStringLiteral("*.TQ2;*.TQA"));
-    for (uint32_t bit : {clsOpenSaveDlgFlags::kExplorer, clsOpenSaveDlgFlags::kHideReadOnly,
-                         clsOpenSaveDlgFlags::kLongNames, clsOpenSaveDlgFlags::kNoChangeDir,
-                         clsOpenSaveDlgFlags::kFileMustExist, clsOpenSaveDlgFlags::kPathMustExist})
+    for (uint32_t bit :
+         {clsOpenSaveDlgFlags::kExplorer, clsOpenSaveDlgFlags::kHideReadOnly, clsOpenSaveDlgFlags::kLongNames,
+          clsOpenSaveDlgFlags::kNoChangeDir, clsOpenSaveDlgFlags::kFileMustExist, clsOpenSaveDlgFlags::kPathMustExist})
         QVERIFY2(request.flags & bit, qPrintable(QString::number(bit, 16)));
 
     QCOMPARE(editor.CurrentFileBase(), path.left(path.lastIndexOf(QLatin1Char('.'))));
@@ -641,9 +640,12 @@ void tst_frmEditor::saveAsNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "quiz" << "quiz.TQ2";
-    QTest::newRow("lower-case extension") << "quiz.tq2" << "quiz.tq2";
-    QTest::newRow("other extension") << "quiz.txt" << "quiz.txt.TQ2";
+    QTest::newRow("no extension") << "quiz"
+                                  << "quiz.TQ2";
+    QTest::newRow("lower-case extension") << "quiz.tq2"
+                                          << "quiz.tq2";
+    QTest::newRow("other extension") << "quiz.txt"
+                                     << "quiz.txt.TQ2";
 }
 
 void tst_frmEditor::saveAsNames()

@@ -35,14 +35,20 @@ FakeSoundState &fake()
     return state;
 }
 
-void record(std::string entry) { fake().log.push_back(std::move(entry)); }
+void record(std::string entry)
+{
+    fake().log.push_back(std::move(entry));
+}
 
 std::string withResult(std::string entry, int32_t result)
 {
     return result == 0 ? entry : entry + " -> " + std::to_string(result);
 }
 
-bool isCue(int32_t id) { return id >= 101 && id <= 108; }
+bool isCue(int32_t id)
+{
+    return id >= 101 && id <= 108;
+}
 
 int32_t loadResultFor(int32_t cue)
 {
@@ -187,7 +193,10 @@ void PRYX_Shutdown(void)
     record("shutdown");
 }
 
-void FAKE_Reset(void) { fake() = FakeSoundState{}; }
+void FAKE_Reset(void)
+{
+    fake() = FakeSoundState{};
+}
 
 void FAKE_ScriptInitResult(int32_t result, int32_t calls)
 {
@@ -195,9 +204,15 @@ void FAKE_ScriptInitResult(int32_t result, int32_t calls)
         fake().initScript.push_back(result);
 }
 
-void FAKE_SetLoadResult(int32_t cue, int32_t result) { fake().loadResults[cue] = result; }
+void FAKE_SetLoadResult(int32_t cue, int32_t result)
+{
+    fake().loadResults[cue] = result;
+}
 
-void FAKE_SetStatusResult(int32_t result) { fake().statusResult = result; }
+void FAKE_SetStatusResult(int32_t result)
+{
+    fake().statusResult = result;
+}
 
 void FAKE_FinishPlaying(void)
 {
@@ -205,7 +220,10 @@ void FAKE_FinishPlaying(void)
         sound.playing = false;
 }
 
-void FAKE_FinishAfterReads(int32_t reads) { fake().finishAfterReads = reads; }
+void FAKE_FinishAfterReads(int32_t reads)
+{
+    fake().finishAfterReads = reads;
+}
 
 void FAKE_SetStatusHook(FakeStatusHook hook, void *context)
 {
@@ -213,7 +231,10 @@ void FAKE_SetStatusHook(FakeStatusHook hook, void *context)
     fake().hookContext = context;
 }
 
-int32_t FAKE_LogCount(void) { return static_cast<int32_t>(fake().log.size()); }
+int32_t FAKE_LogCount(void)
+{
+    return static_cast<int32_t>(fake().log.size());
+}
 
 const char *FAKE_LogEntry(int32_t index)
 {
@@ -223,11 +244,20 @@ const char *FAKE_LogEntry(int32_t index)
     return log[static_cast<size_t>(index)].c_str();
 }
 
-void FAKE_ClearLog(void) { fake().log.clear(); }
+void FAKE_ClearLog(void)
+{
+    fake().log.clear();
+}
 
-int32_t FAKE_IsInitialised(void) { return fake().initialised ? 1 : 0; }
+int32_t FAKE_IsInitialised(void)
+{
+    return fake().initialised ? 1 : 0;
+}
 
-int32_t FAKE_LoadedCount(void) { return static_cast<int32_t>(fake().sounds.size()); }
+int32_t FAKE_LoadedCount(void)
+{
+    return static_cast<int32_t>(fake().sounds.size());
+}
 
 int32_t FAKE_PlayingHandle(void)
 {

@@ -87,13 +87,13 @@ public:
         own_.setFileName(libraryPath());
         if (!own_.load())
             return false;
-        return resolve("FAKE_Reset", reset_) && resolve("FAKE_ScriptInitResult", scriptInit_)
-               && resolve("FAKE_SetLoadResult", setLoad_) && resolve("FAKE_SetStatusResult", setStatus_)
-               && resolve("FAKE_FinishPlaying", finish_) && resolve("FAKE_FinishAfterReads", finishAfter_)
-               && resolve("FAKE_LogCount", logCount_) && resolve("FAKE_LogEntry", logEntry_)
-               && resolve("FAKE_ClearLog", clearLog_) && resolve("FAKE_IsInitialised", initialised_)
-               && resolve("FAKE_LoadedCount", loaded_) && resolve("FAKE_PlayingHandle", playing_)
-               && resolve("FAKE_SetStatusHook", setHook_);
+        return resolve("FAKE_Reset", reset_) && resolve("FAKE_ScriptInitResult", scriptInit_) &&
+               resolve("FAKE_SetLoadResult", setLoad_) && resolve("FAKE_SetStatusResult", setStatus_) &&
+               resolve("FAKE_FinishPlaying", finish_) && resolve("FAKE_FinishAfterReads", finishAfter_) &&
+               resolve("FAKE_LogCount", logCount_) && resolve("FAKE_LogEntry", logEntry_) &&
+               resolve("FAKE_ClearLog", clearLog_) && resolve("FAKE_IsInitialised", initialised_) &&
+               resolve("FAKE_LoadedCount", loaded_) && resolve("FAKE_PlayingHandle", playing_) &&
+               resolve("FAKE_SetStatusHook", setHook_);
     }
 
     // Uninitialised, no sounds, empty log, no scripts, no hook; sounds end at

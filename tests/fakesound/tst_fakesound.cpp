@@ -51,8 +51,8 @@ private slots:
         QCOMPARE(state.Sound.PRYX_UnloadSound(&handle), 0);
         QCOMPARE(handle, 0);
         QCOMPARE(sound.loadedCount(), 0);
-        QCOMPARE(sound.calls(), QStringList({"init", "load 65643 -> 1", "play 1", "status 1 -> 1",
-                                             "status 1 -> 1", "status 1 -> 0", "unload 1"}));
+        QCOMPARE(sound.calls(), QStringList({"init", "load 65643 -> 1", "play 1", "status 1 -> 1", "status 1 -> 1",
+                                             "status 1 -> 0", "unload 1"}));
     }
 
     void loadFailuresTreatTheHandleLikeTheRealLibrary_data()

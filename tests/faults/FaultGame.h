@@ -8,10 +8,10 @@
 #include "tests/support/SetFixtures.h"
 
 #include "app/Navigator.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QComboBox>
@@ -30,7 +30,11 @@ struct FaultGame {
     FakeSound sound;
     std::unique_ptr<pryx::Navigator> game;
 
-    FaultGame() { game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program); }
+    FaultGame()
+    {
+        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
+                                                 folders.program);
+    }
     ~FaultGame() { game.reset(); } // the windows go while the fake is still loaded
 
     QString setPath(const QString &name = QStringLiteral("Faults.TQ2")) const { return folders.documents + name; }
@@ -85,8 +89,8 @@ struct FaultGame {
                 ++cell;
             PressCell(board, cell < 30 ? cell : 0);
         }
-        return QTest::qWaitFor([&] { return board.isNull(); }) && game->existingSelect()
-               && game->existingSelect()->isVisible();
+        return QTest::qWaitFor([&] { return board.isNull(); }) && game->existingSelect() &&
+               game->existingSelect()->isVisible();
     }
 
     int shownWithText(const QString &text) const

@@ -61,7 +61,8 @@ void tst_ImportFaults::importWhenTheDiskFills()
     }
     QCOMPARE(f.dialogs.requests.size(), 1);
     QVERIFY2(f.shownWithText(QStringLiteral("Import File Failure\n")) == 1,
-             qPrintable(QStringLiteral("%1 of %2 bytes arrived").arg(QFileInfo(destination).size()).arg(sourceBytes.size())));
+             qPrintable(
+                 QStringLiteral("%1 of %2 bytes arrived").arg(QFileInfo(destination).size()).arg(sourceBytes.size())));
     QCOMPARE(ReadAll(source), sourceBytes);
     QCOMPARE(QDir(f.folders.documents).entryList(QDir::Files | QDir::Hidden | QDir::System),
              replacing ? QStringList({QStringLiteral("TriviaNight.TQ2")}) : QStringList());

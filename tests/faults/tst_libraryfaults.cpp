@@ -28,7 +28,10 @@ static bool PlaceLibrary(const QString &kind, const QString &path, const QString
     if (kind == QLatin1String("missing"))
         return true;
     if (kind == QLatin1String("garbage"))
-        return FaultGame::writeBytes(path, QByteArray("\x7f" "ELF but not really", 20).repeated(100));
+        return FaultGame::writeBytes(path, QByteArray("\x7f"
+                                                      "ELF but not really",
+                                                      20)
+                                               .repeated(100));
     if (kind == QLatin1String("fake")) // the same file as the test's, so its controls reach it
         return QFile::link(FakeSound::libraryPath(), path);
     return QFile::copy(realOne, path);
@@ -38,11 +41,16 @@ void tst_LibraryFaults::librariesMissingOrBroken_data()
 {
     QTest::addColumn<QString>("sound");
     QTest::addColumn<QString>("pictures");
-    QTest::newRow("sound missing") << "missing" << "real";
-    QTest::newRow("sound not a library") << "garbage" << "real";
-    QTest::newRow("pictures missing") << "fake" << "missing";
-    QTest::newRow("pictures not a library") << "fake" << "garbage";
-    QTest::newRow("both missing") << "missing" << "missing";
+    QTest::newRow("sound missing") << "missing"
+                                   << "real";
+    QTest::newRow("sound not a library") << "garbage"
+                                         << "real";
+    QTest::newRow("pictures missing") << "fake"
+                                      << "missing";
+    QTest::newRow("pictures not a library") << "fake"
+                                            << "garbage";
+    QTest::newRow("both missing") << "missing"
+                                  << "missing";
 }
 
 void tst_LibraryFaults::librariesMissingOrBroken()
@@ -63,11 +71,11 @@ void tst_LibraryFaults::librariesMissingOrBroken()
     f.start(false);
     QStringList expected;
     if (pictures != QLatin1String("real"))
-        expected << pryx::kProgramTitle + QStringLiteral(": Unable to load ") + picturePath
-                        + QStringLiteral(". The game will still work, but with no graphics.");
+        expected << pryx::kProgramTitle + QStringLiteral(": Unable to load ") + picturePath +
+                        QStringLiteral(". The game will still work, but with no graphics.");
     if (sound != QLatin1String("fake"))
-        expected << pryx::kProgramTitle + QStringLiteral(": Unable to load ") + soundPath
-                        + QStringLiteral(". The game will still work, but with no sounds.");
+        expected << pryx::kProgramTitle + QStringLiteral(": Unable to load ") + soundPath +
+                        QStringLiteral(". The game will still work, but with no sounds.");
     QCOMPARE(ShownTexts(f.prompts), expected.join(QLatin1Char('\n')));
     QCOMPARE(bool(f.game->context.state.PictureLibrary), pictures == QLatin1String("real"));
     QCOMPARE(bool(f.game->context.state.SoundLibrary), sound == QLatin1String("fake"));

@@ -10,8 +10,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <optional>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,7 +84,8 @@ void tst_SaveFaults::failedSaveOverTheOpenSet()
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), oldBytes);
     original.close();
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({QStringLiteral("TriviaNight.TQ2")}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({QStringLiteral("TriviaNight.TQ2")}));
 
     // Leave without saving; the set is listed as before and plays.
     f.prompts.push(pryx::PromptAnswer::No);

@@ -96,7 +96,8 @@ void tst_SetFileFaults::setChangedBeforeStart()
     // The device was never opened; with no set left the libraries are freed.
     QCOMPARE(f.sound.calls(), onlySet ? QStringList({QStringLiteral("shutdown")}) : QStringList());
     if (onlySet) {
-        QCOMPARE(ShownTexts(f.prompts), pryx::kProgramTitle + QStringLiteral(": I'm sorry, but I am unable to locate any valid .TQ2 files."));
+        QCOMPARE(ShownTexts(f.prompts),
+                 pryx::kProgramTitle + QStringLiteral(": I'm sorry, but I am unable to locate any valid .TQ2 files."));
         QVERIFY(!f.game->context.state.SoundLibrary);
     } else {
         QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(ShownTexts(f.prompts)));
@@ -112,11 +113,16 @@ void tst_SetFileFaults::setChangedDuringTheGame_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("question");
-    QTest::newRow("rewritten") << Change::Rewritten << "A new answer" << "A new question";
-    QTest::newRow("deleted") << Change::Deleted << "Answer0" << "Question0";
-    QTest::newRow("emptied") << Change::Emptied << "Answer0" << "Question0";
-    QTest::newRow("truncated") << Change::Truncated << "Answer0" << "Question0";
-    QTest::newRow("garbage") << Change::Garbage << "Answer0" << "Question0";
+    QTest::newRow("rewritten") << Change::Rewritten << "A new answer"
+                               << "A new question";
+    QTest::newRow("deleted") << Change::Deleted << "Answer0"
+                             << "Question0";
+    QTest::newRow("emptied") << Change::Emptied << "Answer0"
+                             << "Question0";
+    QTest::newRow("truncated") << Change::Truncated << "Answer0"
+                               << "Question0";
+    QTest::newRow("garbage") << Change::Garbage << "Answer0"
+                             << "Question0";
 }
 
 // The board shows what the file holds at the moment of the click, or the
@@ -164,7 +170,8 @@ void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
         const QString name = docs + QStringLiteral("set%1.").arg(i, 5, 10, QLatin1Char('0'));
         switch (i % 5) {
         case 0:
-            QVERIFY(FaultGame::writeBytes(name + QStringLiteral("TQ2"), "[Round1]\r\nDescription=Set " + QByteArray::number(i) + "\r\n"));
+            QVERIFY(FaultGame::writeBytes(name + QStringLiteral("TQ2"),
+                                          "[Round1]\r\nDescription=Set " + QByteArray::number(i) + "\r\n"));
             ++valid;
             break;
         case 1:
@@ -188,12 +195,15 @@ void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
         return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(size);
     };
     QVERIFY(sparse(docs + QStringLiteral("huge-empty.TQ2"), {}, qint64(4) << 30));
-    QVERIFY(sparse(docs + QStringLiteral("huge-valid.TQ2"), "[Round1]\r\nDescription=Huge but valid\r\n" + QByteArray("Key=Some text\r\n").repeated(8192), qint64(4) << 30));
+    QVERIFY(sparse(docs + QStringLiteral("huge-valid.TQ2"),
+                   "[Round1]\r\nDescription=Huge but valid\r\n" + QByteArray("Key=Some text\r\n").repeated(8192),
+                   qint64(4) << 30));
     ++valid;
     {
         QFile file(docs + QStringLiteral("huge-text.TQ2"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray block = QByteArray("[Round1Category0]\r\nAnswer0=Lots of text without the key that names a set\r\n").repeated(1024);
+        const QByteArray block =
+            QByteArray("[Round1Category0]\r\nAnswer0=Lots of text without the key that names a set\r\n").repeated(1024);
         while (file.size() < (qint64(64) << 20))
             QVERIFY(file.write(block) == block.size());
     }

@@ -1,12 +1,12 @@
 // The How To Play window: its five topics, word for word, and its layout.
 #include "app/Navigator.h"
-#include "game/Pictures.h"
 #include "core/rules/HelpTopics.h"
+#include "core/rules/Random.h"
+#include "game/Pictures.h"
 #include "help/frmHowToPlay.h"
 #include "platform/CaptionPanel.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -40,8 +40,14 @@ struct HelpFixture {
     std::unique_ptr<Navigator> game;
 };
 
-QString Shown(const frmHowToPlay &help) { return help.txtPlay->toPlainText(); }
-QString AsShown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString Shown(const frmHowToPlay &help)
+{
+    return help.txtPlay->toPlainText();
+}
+QString AsShown(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 } // namespace
 

@@ -44,7 +44,10 @@ void tst_PictureLibrary::initTestCase()
     QVERIFY(getPicture_);
 }
 
-void tst_PictureLibrary::cleanupTestCase() { library_.unload(); }
+void tst_PictureLibrary::cleanupTestCase()
+{
+    library_.unload();
+}
 
 void tst_PictureLibrary::everyPictureDecodes_data()
 {
@@ -80,8 +83,8 @@ void tst_PictureLibrary::everyPictureDecodes()
     QVERIFY(size > 0);
     QImage picture;
     QVERIFY(picture.loadFromData(data, size, "PNG"));
-    QVERIFY2(picture.width() >= minimum.width() && picture.height() >= minimum.height()
-                 && picture.width() <= maximum.width() && picture.height() <= maximum.height(),
+    QVERIFY2(picture.width() >= minimum.width() && picture.height() >= minimum.height() &&
+                 picture.width() <= maximum.width() && picture.height() <= maximum.height(),
              qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
     QVERIFY(!picture.hasAlphaChannel());
 }
@@ -154,8 +157,12 @@ void tst_PictureLibrary::bannerTitleFitsTheNarrowestBoardStrip()
         }
     QVERIFY(gold.width() > windowWidth / 8); // the title is there at all
     QVERIFY2(strip.contains(gold), qPrintable(QStringLiteral("gold %1,%2 %3x%4 outside strip %5x%6")
-                                                  .arg(gold.x()).arg(gold.y()).arg(gold.width())
-                                                  .arg(gold.height()).arg(strip.width()).arg(strip.height())));
+                                                  .arg(gold.x())
+                                                  .arg(gold.y())
+                                                  .arg(gold.width())
+                                                  .arg(gold.height())
+                                                  .arg(strip.width())
+                                                  .arg(strip.height())));
 }
 
 QTEST_MAIN(tst_PictureLibrary)

@@ -288,11 +288,10 @@ void tst_CaptionPanel::childrenKeepDesignProportions_data()
     QTest::addColumn<QSize>("rowSize");
     QTest::addColumn<QList<QRect>>("expected");
     // At design size every child sits exactly where designed.
-    QTest::newRow("design size") << kRowDesign
-                                 << QList<QRect>(std::begin(kRowChildren), std::end(kRowChildren));
+    QTest::newRow("design size") << kRowDesign << QList<QRect>(std::begin(kRowChildren), std::end(kRowChildren));
     // SW = 1024: BW = 829.2 -> 829, RH = 103.65 -> 104.
     QTest::newRow("1024 board") << QSize(829, 104)
-                                << QList<QRect>{{9, 11, 121, 83},  {148, 11, 121, 83}, {287, 11, 121, 83},
+                                << QList<QRect>{{9, 11, 121, 83},   {148, 11, 121, 83}, {287, 11, 121, 83},
                                                 {427, 11, 119, 83}, {564, 11, 119, 83}, {701, 11, 119, 83}};
     QTest::newRow("empty row") << QSize(0, 0) << QList<QRect>(6, QRect(0, 0, 0, 0));
 }

@@ -2,11 +2,11 @@
 // A game with scripted seams and temporary program, documents and desktop
 // folders (the session's user folders point into a temporary home).
 #include "app/Navigator.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
+#include "game/Services.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
-#include "game/Services.h"
 #include "platform/Sleeper.h"
 #include "select/frmSelect.h"
 
@@ -50,7 +50,8 @@ struct SelectFixture {
         QFile file(config + QStringLiteral("/user-dirs.dirs"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write user-dirs.dirs");
-        file.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_DESKTOP_DIR=\"%2\"\n").arg(documents, desktop).toUtf8());
+        file.write(
+            QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_DESKTOP_DIR=\"%2\"\n").arg(documents, desktop).toUtf8());
     }
 
     static bool writeFile(const QString &path, const QByteArray &content)
@@ -76,7 +77,8 @@ struct SelectFixture {
 
     pryx::Navigator &makeGame()
     {
-        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, programDir);
+        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
+                                                 programDir);
         return *game;
     }
 
@@ -93,7 +95,8 @@ struct SelectFixture {
         QStringList out;
         QListWidget *list = window().lstQuestions;
         for (int row = 0; row < list->count(); ++row)
-            out << QString::number(list->item(row)->data(Qt::UserRole).toInt()) + QLatin1Char(' ') + list->item(row)->text();
+            out << QString::number(list->item(row)->data(Qt::UserRole).toInt()) + QLatin1Char(' ') +
+                       list->item(row)->text();
         return out;
     }
 
@@ -103,8 +106,8 @@ struct SelectFixture {
         QListWidget *list = window().lstQuestions;
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem *item = list->item(row);
-            if (item->text().startsWith(fileName + QLatin1Char('\t'))
-                && (location < 0 || item->data(Qt::UserRole).toInt() == location)) {
+            if (item->text().startsWith(fileName + QLatin1Char('\t')) &&
+                (location < 0 || item->data(Qt::UserRole).toInt() == location)) {
                 list->setCurrentItem(item);
                 item->setSelected(true);
                 return true;

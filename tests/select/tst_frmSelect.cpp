@@ -3,9 +3,9 @@
 #include "SelectFixture.h"
 
 #include "FakeSound.h"
-#include "game/Pictures.h"
 #include "board/frmMain.h"
 #include "editor/frmEditor.h"
+#include "game/Pictures.h"
 #include "help/frmHowToPlay.h"
 #include "platform/CaptionPanel.h"
 
@@ -29,7 +29,10 @@ int32_t fakeGetPicture(int32_t id, const uint8_t **data, int32_t *size)
     *size = int32_t(bannerPng.size());
     return 0;
 }
-QRgb bannerColumn(int x) { return qRgb(x % 256, x / 256 * 60, 77); }
+QRgb bannerColumn(int x)
+{
+    return qRgb(x % 256, x / 256 * 60, 77);
+}
 
 void installBanner(pryx::GameState &state)
 {
@@ -46,7 +49,10 @@ void installBanner(pryx::GameState &state)
     state.Pictures.PRYX_GetPicture = &fakeGetPicture;
 }
 
-QString tab() { return QStringLiteral("\t"); }
+QString tab()
+{
+    return QStringLiteral("\t");
+}
 
 } // namespace
 
@@ -91,8 +97,7 @@ private slots:
         QTest::newRow("-NONE- left out, other case kept")
             << QStringList{"P x.TQ2 -NONE-", "P y.TQ2 -none-"} << QStringList{"0 y.TQ2\t-none-"};
         QTest::newRow("missing key or section left out")
-            << QStringList{"P k.TQ2 =[Round1]\nTimer=20\n", "P s.TQ2 =[Round2]\nDescription=Other\n",
-                           "P e.TQ2 ="}
+            << QStringList{"P k.TQ2 =[Round1]\nTimer=20\n", "P s.TQ2 =[Round2]\nDescription=Other\n", "P e.TQ2 ="}
             << QStringList{};
         QTest::newRow("extension in any case")
             << QStringList{"D low.tq2 Lower", "P Mix.Tq2 Mixed"} << QStringList{"1 low.tq2\tLower", "0 Mix.Tq2\tMixed"};
@@ -220,7 +225,8 @@ private slots:
         w.lstQuestions->clearSelection();
         w.cmdStart_Click();
         QCOMPARE(f.prompts.shown.size(), 1);
-        QCOMPARE(f.prompts.shown[0].text, QStringLiteral("Please select a question set to use before starting the game."));
+        QCOMPARE(f.prompts.shown[0].text,
+                 QStringLiteral("Please select a question set to use before starting the game."));
         QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Information);
         QVERIFY(!f.game->existingBoard());
         QVERIFY(w.isVisible());
@@ -284,7 +290,8 @@ private slots:
         } else {
             QCOMPARE(w.lstQuestions->count(), 0);
             QCOMPARE(f.prompts.shown.size(), 1);
-            QCOMPARE(f.prompts.shown[0].text, QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."));
+            QCOMPARE(f.prompts.shown[0].text,
+                     QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."));
             QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Critical);
             QVERIFY(!f.game->context.state.SoundLibrary);
             QVERIFY(!f.game->context.state.Sound.PRYX_PlaySound);
@@ -397,7 +404,8 @@ private slots:
         const int listHeight = H - 105 - (PH + 15) - comboHeight;
         QCOMPARE(w.lstQuestions->geometry(), QRect(15, PH + 15, W - 120, listHeight));
         const int T2 = PH + 15 + listHeight + 5;
-        const int labelWidth = QFontMetrics(w.lblScore->font()).horizontalAdvance(QStringLiteral("Keep score for:")) + 2;
+        const int labelWidth =
+            QFontMetrics(w.lblScore->font()).horizontalAdvance(QStringLiteral("Keep score for:")) + 2;
         QCOMPARE(w.lblScore->geometry(), QRect(15, T2, labelWidth, comboHeight));
         QCOMPARE(w.cmbScore->pos(), QPoint(15 + labelWidth + 4, T2));
         QCOMPARE(w.vseButtons->geometry(), QRect(15, H - 70, W - 30, 55));
@@ -482,7 +490,8 @@ private slots:
             const QListWidgetItem *item = w.lstQuestions->item(row);
             const QRect rect = w.lstQuestions->visualItemRect(item);
             const QRgb paper = shot.pixel(rect.right() - 1, rect.center().y());
-            const int from = rect.left() + 4 + metrics.horizontalAdvance(item->text().section(QLatin1Char('\t'), 0, 0)) + 2;
+            const int from =
+                rect.left() + 4 + metrics.horizontalAdvance(item->text().section(QLatin1Char('\t'), 0, 0)) + 2;
             for (int x = from; x < rect.right(); ++x)
                 for (int y = rect.top(); y <= rect.bottom(); ++y)
                     if (shot.pixel(x, y) != paper)

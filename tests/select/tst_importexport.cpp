@@ -10,7 +10,8 @@
 using pryxtest::SelectFixture;
 
 namespace {
-const QVector<pryx::FileDialogFilter> kSetFilter{{QStringLiteral("PRYX(tm) Trivolo! QA Files (*.TQ2)"), QStringLiteral("*.TQ2")}};
+const QVector<pryx::FileDialogFilter> kSetFilter{
+    {QStringLiteral("PRYX(tm) Trivolo! QA Files (*.TQ2)"), QStringLiteral("*.TQ2")}};
 }
 
 class tst_importexport : public QObject {
@@ -88,7 +89,8 @@ private slots:
         f.writeSet(f.documentsDir, QStringLiteral("Quiz.TQ2"), QStringLiteral("The set"));
         const QString source = f.documentsDir + QStringLiteral("Quiz.TQ2");
         const QByteArray original = SelectFixture::readFile(source);
-        QVERIFY(SelectFixture::writeFile(f.desktopDir + QStringLiteral("Old.TQ2"), "older and longer content\r\n\r\n\r\n\r\n"));
+        QVERIFY(SelectFixture::writeFile(f.desktopDir + QStringLiteral("Old.TQ2"),
+                                         "older and longer content\r\n\r\n\r\n\r\n"));
         frmSelect &w = f.window();
         QVERIFY(f.select(QStringLiteral("Quiz.TQ2")));
         const QString target = destination == QLatin1String("=") ? source : f.root.filePath(destination);

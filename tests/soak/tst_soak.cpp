@@ -7,10 +7,10 @@
 #include "tests/support/SetFixtures.h"
 
 #include "app/Navigator.h"
+#include "core/rules/Random.h"
 #include "dialogs/ScriptedFileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "core/rules/Random.h"
 #include "platform/Sleeper.h"
 
 #include <QDir>
@@ -39,7 +39,8 @@ qint64 ResidentKb()
 
 Usage Measure()
 {
-    return {ResidentKb(), int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()),
+    return {ResidentKb(),
+            int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()),
             int(QApplication::topLevelWidgets().size())};
 }
 

@@ -15,14 +15,18 @@ public:
     std::set<std::string> failing; // names of the calls that fail
     int remainingReferences = 0;   // what release() reports
     std::vector<std::string> calls;
-    std::map<uint32_t, bool> playing;     // by source
+    std::map<uint32_t, bool> playing;      // by source
     std::map<uint32_t, std::size_t> sizes; // bytes each voice was created for
     bool open = false;
 
-    bool openDevice() override { return step("openDevice", [&] { open = true; }); }
+    bool openDevice() override
+    {
+        return step("openDevice", [&] { open = true; });
+    }
     bool attachToWindow(int32_t window) override
     {
-        return step("attachToWindow " + std::to_string(window), [] {}, "attachToWindow");
+        return step(
+            "attachToWindow " + std::to_string(window), [] {}, "attachToWindow");
     }
     bool createOutput() override { return step("createOutput"); }
     bool configureOutput() override { return step("configureOutput"); }
@@ -44,18 +48,25 @@ public:
     }
     bool fillVoice(const pryxsnd::Voice &, std::span<const uint8_t>) override { return step("fillVoice"); }
     bool setVolumeAndPan(const pryxsnd::Voice &) override { return step("setVolumeAndPan"); }
-    bool rewind(const pryxsnd::Voice &v) override { return step("rewind " + id(v), [] {}, "rewind"); }
+    bool rewind(const pryxsnd::Voice &v) override
+    {
+        return step(
+            "rewind " + id(v), [] {}, "rewind");
+    }
     bool start(const pryxsnd::Voice &v) override
     {
-        return step("start " + id(v), [&] { playing[v.source] = true; }, "start");
+        return step(
+            "start " + id(v), [&] { playing[v.source] = true; }, "start");
     }
     bool readPlaying(const pryxsnd::Voice &v, bool &isPlaying) override
     {
-        return step("readPlaying " + id(v), [&] { isPlaying = playing[v.source]; }, "readPlaying");
+        return step(
+            "readPlaying " + id(v), [&] { isPlaying = playing[v.source]; }, "readPlaying");
     }
     bool stop(const pryxsnd::Voice &v) override
     {
-        return step("stop " + id(v), [&] { playing[v.source] = false; }, "stop");
+        return step(
+            "stop " + id(v), [&] { playing[v.source] = false; }, "stop");
     }
     int release(const pryxsnd::Voice &v) override
     {
@@ -72,7 +83,8 @@ private:
     static std::string id(const pryxsnd::Voice &v) { return std::to_string(v.source); }
 
     template <typename Effect = void (*)()>
-    bool step(const std::string &call, Effect effect = [] {}, const std::string &name = {})
+    bool step(
+        const std::string &call, Effect effect = [] {}, const std::string &name = {})
     {
         calls.push_back(call);
         if (failing.contains(name.empty() ? call : name))

@@ -77,7 +77,8 @@ private slots:
                    "resampler=point\n"
                    "output-limiter=false\n"
                    "[wave]\n"
-                   "file=" + capturePath.toUtf8() + "\n");
+                   "file=" +
+                   capturePath.toUtf8() + "\n");
         conf.close();
         // OpenAL reads its settings once, at its first use in the process.
         qputenv("ALSOFT_CONF", conf.fileName().toUtf8());

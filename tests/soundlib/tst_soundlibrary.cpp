@@ -82,8 +82,8 @@ private slots:
         const auto callsAfterFirst = device->calls;
         QCOMPARE(library->InitSound(8), 0);
         QCOMPARE(device->calls, callsAfterFirst);
-        QCOMPARE(toList(device->calls), QStringList({"openDevice", "attachToWindow 4", "createOutput",
-                                                     "configureOutput", "startOutput"}));
+        QCOMPARE(toList(device->calls),
+                 QStringList({"openDevice", "attachToWindow 4", "createOutput", "configureOutput", "startOutput"}));
     }
 
     void everyCallIsRefusedWhileUninitialised_data()
@@ -269,7 +269,7 @@ private slots:
         library->InitSound(1);
         int32_t first = 0, second = 0;
         library->LoadSound(101, &first);
-        library->UnloadSound(&first);  // handle 1 is gone
+        library->UnloadSound(&first);     // handle 1 is gone
         library->LoadSound(101, &second); // handle 2 dies with the shutdown
         library->Shutdown();
         library->InitSound(1);
