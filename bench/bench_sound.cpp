@@ -3,6 +3,7 @@
 // Runs on OpenAL's null output unless ALSOFT_DRIVERS says otherwise.
 #include "game/GameState.h"
 #include "game/PlayCue.h"
+#include "platform/Sleeper.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -15,6 +16,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The game's own wait between status reads.
+pryx::EventLoopSleeper sleeper;
 
 std::unique_ptr<pryx::GameState> OpenSound()
 {
@@ -72,10 +76,10 @@ void BM_PlayCueToPlayCall(benchmark::State &bench)
     const auto cue = int32_t(bench.range(0));
     for (auto _ : bench) {
         const auto start = Clock::now();
-        pryx::PlayCue(*state, cue, false);
+        pryx::PlayCue(*state, sleeper, cue, false);
         bench.SetIterationTime(std::chrono::duration<double>(playCalledAt - start).count());
     }
-    pryx::PlayCue(*state, 108, false);
+    pryx::PlayCue(*state, sleeper, 108, false);
     state->Sound.PRYX_Shutdown();
     state->CurrentSound = 0;
 }
@@ -103,7 +107,7 @@ void BM_WaitForTwoSecondCue(benchmark::State &bench)
         const auto start = Clock::now();
         const double thread0 = CpuSeconds(RUSAGE_THREAD);
         const double process0 = CpuSeconds(RUSAGE_SELF);
-        pryx::PlayCue(*state, 102, true);
+        pryx::PlayCue(*state, sleeper, 102, true);
         thread += CpuSeconds(RUSAGE_THREAD) - thread0;
         process += CpuSeconds(RUSAGE_SELF) - process0;
         wall += std::chrono::duration<double>(Clock::now() - start).count();

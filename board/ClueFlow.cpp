@@ -7,7 +7,7 @@
 #include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
-#include "game/PlayCue.h"
+#include "game/SoundPlayer.h"
 #include "platform/Clock.h"
 
 #include <QFont>
@@ -124,7 +124,7 @@ void frmMain::ChooseCell(int Index)
     CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
     const bool dailyDouble = Index == state.DailyDoubleCells[0] || Index == state.DailyDoubleCells[1];
     if (dailyDouble) {
-        pryx::PlayCue(context_.state, 101, false);
+        context_.sound().play(pryx::Cue::DailyDouble);
         SetTvMarker(QStringLiteral("NO"));
         vseTV->setCaption(QString());
         lblValue->setText(cell.caption());
@@ -198,7 +198,7 @@ void frmMain::tmrQuestion_Timer()
     tmrQuestion->stop();
     if (BoardClosed())
         return;
-    pryx::PlayCue(context_.state, 108, false);
+    context_.sound().play(pryx::Cue::TimesUp);
 }
 
 void frmMain::vseTV_Click()
@@ -235,7 +235,7 @@ void frmMain::ShowFinalCategory()
     RotateTV(ids[2], ids[0]);
     if (Gone(self))
         return;
-    pryx::PlayCue(context_.state, 104, false);
+    context_.sound().play(pryx::Cue::FinalCategory);
     CramIntoTV(LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category")));
     vseTV->repaintNow();
     SetTvMarker(rules::MakeMarker(QStringLiteral("FQ"), rules::kFinalCell));
@@ -253,7 +253,7 @@ void frmMain::ShowFinalAnswer()
         return;
     ShowAnswerText(rules::kFinalCell);
     // The thinking time: clicks meanwhile meet the marker "NO".
-    if (!WaitForCue(105) || Gone(self))
+    if (!WaitForCue(pryx::Cue::ThinkingMusic) || Gone(self))
         return;
     SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), rules::kFinalCell));
 }
@@ -284,7 +284,7 @@ void frmMain::CloseTV()
     if (round < 2) {
         // Presses and keys are handled during the chime; a press on an empty
         // cell (with teams) or Shift+Alt+Ctrl+N may move on meanwhile.
-        if (!WaitForCue(102) || Gone(self))
+        if (!WaitForCue(pryx::Cue::RoundCleared) || Gone(self))
             return;
         if (state.CurrentRound != round)
             return; // the next round was set up during the wait

@@ -5,7 +5,7 @@
 #include "core/rules/PlayRules.h"
 #include "core/rules/Random.h"
 #include "game/GameContext.h"
-#include "game/PlayCue.h"
+#include "game/SoundPlayer.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
@@ -66,7 +66,7 @@ bool frmMain::SetUpNormalRound(int Round)
     if (state.ClearedCells > 29)
         return false;
 
-    pryx::PlayCue(state, 103, false);
+    context_.sound().play(pryx::Cue::BoardFill);
     std::array<bool, rules::kCellCount> inPlay{};
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
         inPlay[cell] = !vseCategory[cell % rules::kColumnCount]->caption().isEmpty();
@@ -124,6 +124,6 @@ void frmMain::EndOfGame()
         if (self.isNull() || BoardClosed())
             return;
     }
-    pryx::PlayCue(state, 106, false);
+    context_.sound().play(pryx::Cue::Closing);
     close();
 }

@@ -6,7 +6,7 @@
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
-#include "game/PlayCue.h"
+#include "game/SoundPlayer.h"
 #include "platform/Clock.h"
 #include "platform/PictureBox.h"
 #include "platform/Prompts.h"
@@ -200,9 +200,10 @@ void frmMain::BoardOpen()
     auto &state = context_.state;
     CurrentValue = 0;
 
-    if (state.SoundLibrary && state.Sound.PRYX_InitSound) {
+    pryx::SoundPlayer &sound = context_.sound();
+    if (sound.hasLibrary()) {
         const auto window = static_cast<int32_t>(winId());
-        while (state.Sound.PRYX_InitSound(window) != 0) {
+        while (sound.openDevice(window) != 0) {
             pryx::PromptRequest box;
             box.text = kSoundInitFailed;
             box.buttons = pryx::PromptButtons::RetryCancel;
@@ -253,7 +254,7 @@ void frmMain::StartGame(int teams)
     context_.state.Scores.fill(0);
     Form_Resize();
     show();
-    if (!WaitForCue(107))
+    if (!WaitForCue(pryx::Cue::Opening))
         return;
     context_.state.CurrentRound = 1;
     BeginRound();
@@ -278,21 +279,17 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::BoardClose()
 {
-    auto &state = context_.state;
     tmrQuestion->stop();
-    if (state.SoundLibrary && state.Sound.PRYX_Shutdown)
-        state.Sound.PRYX_Shutdown();
-    // The loaded cue died with the device; it is not unloaded.
-    state.CurrentSound = 0;
+    context_.sound().closeDevice();
     emit finished();
 }
 
 // ---- Waits ------------------------------------------------------------------
 
-bool frmMain::WaitForCue(int32_t cue)
+bool frmMain::WaitForCue(pryx::Cue cue)
 {
     ++waitDepth_;
-    pryx::PlayCue(context_.state, cue, true);
+    context_.sound().playToEnd(cue);
     LeaveWait();
     return !closed_;
 }

@@ -7,6 +7,7 @@
 // RotateTV), CategoryReveal.cpp, and the rules of play (ClueFlow.cpp,
 // Scoring.cpp, Rounds.cpp).
 #include "core/rules/BoardRules.h"
+#include "core/rules/Cue.h"
 #include "platform/CaptionPanel.h"
 
 #include <QLabel>
@@ -72,7 +73,7 @@ public:
     // animations' pauses). The board is never destroyed while one of these is
     // on the stack; each returns false when the board was closed meanwhile,
     // and the caller must then return without touching the game any further.
-    bool WaitForCue(int32_t cue);
+    bool WaitForCue(pryx::Cue cue);
     bool Pause(int milliseconds);
 
     // ---- Layout and text fitting

@@ -1,20 +1,30 @@
 #pragma once
-// What every window reaches: the shared state and the platform seams. The
-// program owns one for its whole run and hands it to each window it creates.
+// What every window reaches: the shared state, the platform seams and the
+// sound. The program owns one for its whole run and hands it to each window
+// it creates.
 #include "game/GameState.h"
 #include "game/Services.h"
 
 #include <QString>
+#include <memory>
 
 namespace pryx {
 
+class SoundPlayer;
+
 struct GameContext {
     GameContext(Services seams, const QString &programFolder);
+    ~GameContext();
     GameContext(const GameContext &) = delete;
     GameContext &operator=(const GameContext &) = delete;
 
+    SoundPlayer &sound() { return *services.sound; }
+
     GameState state;
     Services services;
+
+private:
+    std::unique_ptr<SoundPlayer> librarySound_; // when the seams bring none
 };
 
 } // namespace pryx

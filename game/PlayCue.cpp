@@ -2,8 +2,7 @@
 
 #include "game/GameState.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/Sleeper.h"
 
 namespace pryx {
 
@@ -11,7 +10,7 @@ namespace {
 
 // Between two status reads: handle every pending event, then give the
 // processor away for a moment instead of spinning through a 31-second cue.
-constexpr unsigned long kPollPauseMs = 2;
+constexpr int kPollPauseMs = 2;
 
 // A handler that ran during a wait may have released the libraries.
 bool soundAvailable(const GameState &state)
@@ -34,7 +33,7 @@ bool currentStillPlays(const GameState &state)
 
 } // namespace
 
-void PlayCue(GameState &state, int32_t cue, bool wait)
+void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait)
 {
     if (!soundAvailable(state))
         return;
@@ -53,10 +52,8 @@ void PlayCue(GameState &state, int32_t cue, bool wait)
 
     // Each read asks about whatever CurrentSound holds now: a nested cue
     // started by a handler is waited for in its turn.
-    while (currentStillPlays(state)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(kPollPauseMs);
-    }
+    while (currentStillPlays(state))
+        sleeper.handleEventsFor(kPollPauseMs);
     unloadCurrent(state);
 }
 

@@ -7,11 +7,13 @@
 namespace pryx {
 
 struct GameState;
+class Sleeper;
 
 // Plays cue `cue` (101..108) of the sound library. With `wait`, returns once
-// the cue has finished and is unloaded, handling window events meanwhile;
-// handlers that run then may play cues of their own. Failures are silent:
-// without a library, or when the cue cannot be loaded, nothing plays.
-void PlayCue(GameState &state, int32_t cue, bool wait);
+// the cue has finished and is unloaded, handling window events meanwhile
+// (through `sleeper`); handlers that run then may play cues of their own.
+// Failures are silent: without a library, or when the cue cannot be loaded,
+// nothing plays.
+void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait);
 
 } // namespace pryx

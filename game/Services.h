@@ -1,7 +1,7 @@
 #pragma once
 // The seams every window reaches the platform through: message boxes, the
-// clock, pauses, random draws and file dialogs. The application owns the real
-// ones; tests hand in scripted ones.
+// clock, pauses, random draws, file dialogs and sound. The application owns
+// the real ones; tests hand in scripted ones.
 namespace pryx {
 
 class Prompts;
@@ -9,6 +9,7 @@ class Clock;
 class Sleeper;
 class Random;
 class FileDialogBackend;
+class SoundPlayer;
 
 struct Services {
     Prompts *prompts = nullptr;
@@ -16,6 +17,8 @@ struct Services {
     Sleeper *sleeper = nullptr;
     Random *random = nullptr;
     FileDialogBackend *dialogs = nullptr;
+    // Null: the sound library that start-up loads.
+    SoundPlayer *sound = nullptr;
 };
 
 } // namespace pryx

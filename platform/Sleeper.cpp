@@ -1,6 +1,8 @@
 #include "platform/Sleeper.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 namespace pryx {
@@ -12,6 +14,19 @@ void EventLoopSleeper::sleep(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void EventLoopSleeper::handleEventsFor(int milliseconds)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void RecordingSleeper::handleEventsFor(int)
+{
+    ++eventWaits;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace pryx

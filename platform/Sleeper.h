@@ -1,6 +1,7 @@
 #pragma once
-// The pauses of the TV animations. The real one keeps the window painting
-// while it waits but leaves clicks and keys for afterwards.
+// The program's two kinds of waiting. The TV animations pause: the real one
+// keeps the window painting but leaves clicks and keys for afterwards. A cue
+// played to its end waits while every window event is handled.
 #include <QVector>
 #include <functional>
 
@@ -10,11 +11,15 @@ class Sleeper {
 public:
     virtual ~Sleeper() = default;
     virtual void sleep(int milliseconds) = 0;
+    // Handles the pending window events, then gives the processor away for
+    // about this long.
+    virtual void handleEventsFor(int milliseconds) = 0;
 };
 
 class EventLoopSleeper final : public Sleeper {
 public:
     void sleep(int milliseconds) override;
+    void handleEventsFor(int milliseconds) override;
 };
 
 // Returns at once and records each pause; a hook lets a test look at the
@@ -27,7 +32,10 @@ public:
         if (onSleep)
             onSleep(milliseconds);
     }
+    // Handles the pending events and returns at once.
+    void handleEventsFor(int milliseconds) override;
     QVector<int> pauses;
+    int eventWaits = 0;
     std::function<void(int)> onSleep;
 };
 

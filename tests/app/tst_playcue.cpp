@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "game/PlayCue.h"
 #include "game/Startup.h"
+#include "platform/Sleeper.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -26,7 +27,7 @@ private slots:
     {
         pryx::GameState silent;
         for (int cue = 101; cue <= 108; ++cue)
-            PlayCue(silent, cue, true);
+            PlayCue(silent, sleeper, cue, true);
         QCOMPARE(silent.CurrentSound, 0);
         QVERIFY(sound.calls().isEmpty());
     }
@@ -69,7 +70,7 @@ private slots:
         sound.failStatus(statusResult);
         sound.finishAfterReads(readsWhilePlaying);
 
-        PlayCue(state, 101, wait);
+        PlayCue(state, sleeper, 101, wait);
 
         QCOMPARE(sound.calls(), expected);
         QCOMPARE(state.CurrentSound, currentAfter);
@@ -80,7 +81,7 @@ private slots:
     {
         state.Sound.PRYX_Shutdown();
         sound.clearCalls();
-        PlayCue(state, 107, true);
+        PlayCue(state, sleeper, 107, true);
         QCOMPARE(sound.calls(), QStringList{"load 107 -> -1"});
         QCOMPARE(state.CurrentSound, 0);
     }
@@ -88,8 +89,8 @@ private slots:
     void newCueCutsOffThePlayingOne()
     {
         sound.finishAfterReads(-1);
-        PlayCue(state, 101, false);
-        PlayCue(state, 108, false);
+        PlayCue(state, sleeper, 101, false);
+        PlayCue(state, sleeper, 108, false);
         QCOMPARE(sound.calls(),
                  QStringList({"load 101 -> 1", "play 1", "stop 1", "unload 1", "load 108 -> 2", "play 2"}));
         QCOMPARE(state.CurrentSound, 2);
@@ -105,11 +106,11 @@ private slots:
         int reads = 0;
         sound.onStatusRead([&](int32_t) {
             if (++reads == 1)
-                QTimer::singleShot(0, this, [this] { PlayCue(state, 103, false); });
+                QTimer::singleShot(0, this, [this] { PlayCue(state, sleeper, 103, false); });
             if (reads == 2)
                 sound.finishNow();
         });
-        PlayCue(state, 102, true);
+        PlayCue(state, sleeper, 102, true);
         QCOMPARE(sound.calls(), QStringList({"load 102 -> 1", "play 1", "status 1 -> 1", "stop 1", "unload 1",
                                              "load 103 -> 2", "play 2", "status 2 -> 1", "status 2 -> 0", "unload 2"}));
         QCOMPARE(state.CurrentSound, 0);
@@ -125,12 +126,12 @@ private slots:
         sound.onStatusRead([&](int32_t handle) {
             if (!nested) {
                 nested = true;
-                QTimer::singleShot(0, this, [this] { PlayCue(state, 104, true); });
+                QTimer::singleShot(0, this, [this] { PlayCue(state, sleeper, 104, true); });
             } else if (handle == 2) {
                 sound.finishNow();
             }
         });
-        PlayCue(state, 105, true);
+        PlayCue(state, sleeper, 105, true);
         QCOMPARE(sound.calls(),
                  QStringList({"load 105 -> 1", "play 1", "status 1 -> 1", "stop 1", "unload 1", "load 104 -> 2",
                               "play 2", "status 2 -> 1", "status 2 -> 0", "unload 2", "status 0 -> -2"}));
@@ -169,7 +170,7 @@ private slots:
                 }
             });
         });
-        PlayCue(state, 107, true);
+        PlayCue(state, sleeper, 107, true);
         QCOMPARE(sound.calls(), expected);
         QCOMPARE(state.CurrentSound, 0);
     }
@@ -189,7 +190,7 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
         timer.start(20);
-        PlayCue(real, 108, true);
+        PlayCue(real, realSleeper, 108, true);
         timer.stop();
 
         QVERIFY(ticks > 0);
@@ -203,6 +204,8 @@ private slots:
 private:
     pryxtest::FakeSound sound;
     pryx::GameState state;
+    pryx::RecordingSleeper sleeper;
+    pryx::EventLoopSleeper realSleeper;
 };
 
 QTEST_GUILESS_MAIN(tst_PlayCue)
