@@ -40,7 +40,53 @@ bool Gone(const QPointer<frmMain> &board)
 
 bool frmMain::CellInPlay(int Index) const
 {
-    return !vseQuestion[Index]->caption().isEmpty();
+    return context_.session.cell(Index) == pryx::CellState::InPlay;
+}
+
+// The cell shows what the model holds: its value while in play, else nothing.
+void frmMain::ShowCellState(int Index)
+{
+    const bool inPlay = CellInPlay(Index);
+    vseQuestion[Index]->setCaption(inPlay ? rules::CellCaption(Index, context_.state.CurrentRound) : QString());
+}
+
+pryx::Clue frmMain::ClueOfCell(int Index) const
+{
+    pryx::Clue clue;
+    clue.round = context_.state.CurrentRound;
+    clue.cell = Index;
+    clue.category = context_.session.categoryTitle(Index % rules::kColumnCount);
+    clue.value = rules::CellValue(Index, clue.round);
+    const rules::ClueKeys keys = rules::ClueKeysFor(clue.round, Index);
+    clue.answer = LookupInSet(keys.section, keys.answerKey, keys.answerKey);
+    clue.question = LookupInSet(keys.section, keys.questionKey, keys.questionKey);
+    clue.dailyDouble = Index == context_.state.DailyDoubleCells[0] || Index == context_.state.DailyDoubleCells[1];
+    return clue;
+}
+
+pryx::Clue frmMain::FinalClue() const
+{
+    pryx::Clue clue;
+    clue.round = context_.state.CurrentRound;
+    clue.cell = rules::kFinalCell;
+    clue.category = LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category"));
+    const rules::ClueKeys keys = rules::ClueKeysFor(clue.round, rules::kFinalCell);
+    clue.answer = LookupInSet(keys.section, keys.answerKey, keys.answerKey);
+    clue.question = LookupInSet(keys.section, keys.questionKey, keys.questionKey);
+    clue.final = true;
+    return clue;
+}
+
+void frmMain::StartAnswerTimer()
+{
+    tmrQuestion->start();
+    context_.session.setAnswerDeadline(context_.services.clock->nowMilliseconds() + tmrQuestion->interval());
+}
+
+void frmMain::StopAnswerTimer()
+{
+    tmrQuestion->stop();
+    context_.session.setAnswerDeadline(0);
 }
 
 bool frmMain::ColumnEmpty(int Column) const
@@ -97,7 +143,8 @@ void frmMain::OverrideCell(int Index)
     auto &state = context_.state;
     if (CellInPlay(Index)) {
         ++state.ClearedCells;
-        cell.setCaption(QString());
+        context_.session.overrideCell(Index, pryx::CellState::Out);
+        ShowCellState(Index);
         cell.repaintNow();
         StashColumnTitleIfEmpty(column);
         return;
@@ -110,7 +157,8 @@ void frmMain::OverrideCell(int Index)
         vseCategory[column]->repaintNow();
     }
     --state.ClearedCells;
-    cell.setCaption(rules::CellCaption(Index, state.CurrentRound));
+    context_.session.overrideCell(Index, pryx::CellState::InPlay);
+    ShowCellState(Index);
     cell.repaintNow();
 }
 
@@ -122,19 +170,20 @@ void frmMain::ChooseCell(int Index)
 
     LastClickTime = context_.services.clock->nowSeconds();
     CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
-    const bool dailyDouble = Index == state.DailyDoubleCells[0] || Index == state.DailyDoubleCells[1];
-    if (dailyDouble) {
+    const pryx::Clue clue = ClueOfCell(Index);
+    context_.session.openClue(clue);
+    if (clue.dailyDouble) {
         context_.sound().play(pryx::Cue::DailyDouble);
-        SetTvMarker(QStringLiteral("NO"));
+        SetTv(pryx::TvStep::Nothing);
         vseTV->setCaption(QString());
         lblValue->setText(cell.caption());
         ZoomTV(cell, state.ScreenPictureIds[1]);
         if (Gone(self))
             return;
-        SetTvMarker(rules::MakeMarker(QStringLiteral("SQ"), Index));
+        SetTv(pryx::TvStep::DailyDoublePicture, Index);
         CurrentValue = 100;
     } else {
-        SetTvMarker(QStringLiteral("NO"));
+        SetTv(pryx::TvStep::Nothing);
         vseTV->setFontName(cell.fontName());
         vseTV->setFontSize(cell.fontSize());
         vseTV->setFontBold(cell.fontBold());
@@ -144,9 +193,10 @@ void frmMain::ChooseCell(int Index)
         if (Gone(self))
             return;
         ShowClueHeader(Index, false);
-        SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), Index));
+        SetTv(pryx::TvStep::Answer, Index);
     }
-    cell.setCaption(QString());
+    context_.session.setCell(Index, pryx::CellState::Taken);
+    ShowCellState(Index);
     StashColumnTitleIfEmpty(Index % rules::kColumnCount);
 }
 
@@ -180,22 +230,23 @@ void frmMain::ShowAnswerText(int n)
     CramIntoTV(LookupInSet(keys.section, keys.answerKey, keys.answerKey));
     vseTV->repaintNow();
     if (n >= 0)
-        tmrQuestion->start();
+        StartAnswerTimer();
     else
-        tmrQuestion->stop();
+        StopAnswerTimer();
 }
 
 void frmMain::ShowQuestionText(int n)
 {
-    tmrQuestion->stop();
+    StopAnswerTimer();
     const rules::ClueKeys keys = rules::ClueKeysFor(context_.state.CurrentRound, n);
     CramIntoTV(LookupInSet(keys.section, keys.questionKey, keys.questionKey));
     vseTV->repaintNow();
+    context_.session.showReply();
 }
 
 void frmMain::tmrQuestion_Timer()
 {
-    tmrQuestion->stop();
+    StopAnswerTimer();
     if (BoardClosed())
         return;
     context_.sound().play(pryx::Cue::TimesUp);
@@ -210,27 +261,34 @@ void frmMain::vseTV_Click()
         return;
     LastClickTime = now;
 
-    const rules::TvMarkerValue marker = rules::ParseMarker(TvMarker());
-    if (marker.kind == QLatin1String("NO"))
-        return;
-    if (marker.kind == QLatin1String("FC"))
+    const pryx::TvState tv = Tv();
+    switch (tv.step) {
+    case pryx::TvStep::Nothing:
+        break;
+    case pryx::TvStep::FinalPicture:
         ShowFinalCategory();
-    else if (marker.kind == QLatin1String("FQ"))
+        break;
+    case pryx::TvStep::FinalCategory:
         ShowFinalAnswer();
-    else if (marker.kind == QLatin1String("SQ"))
-        ShowDailyDoubleAnswer(marker.number);
-    else if (marker.kind == QLatin1String("SA")) {
-        ShowQuestionText(marker.number);
-        SetTvMarker(QString());
-    } else
+        break;
+    case pryx::TvStep::DailyDoublePicture:
+        ShowDailyDoubleAnswer(tv.cell);
+        break;
+    case pryx::TvStep::Answer:
+        ShowQuestionText(tv.cell);
+        SetTv(pryx::TvStep::Question);
+        break;
+    case pryx::TvStep::Question:
         CloseTV();
+        break;
+    }
 }
 
 void frmMain::ShowFinalCategory()
 {
     const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
-    SetTvMarker(QStringLiteral("NO"));
+    SetTv(pryx::TvStep::Nothing);
     CurrentValue = 100;
     RotateTV(ids[2], ids[0]);
     if (Gone(self))
@@ -238,14 +296,14 @@ void frmMain::ShowFinalCategory()
     context_.sound().play(pryx::Cue::FinalCategory);
     CramIntoTV(LookupInSet(rules::kFinalSection, QStringLiteral("Category"), QStringLiteral("Category")));
     vseTV->repaintNow();
-    SetTvMarker(rules::MakeMarker(QStringLiteral("FQ"), rules::kFinalCell));
+    SetTv(pryx::TvStep::FinalCategory, rules::kFinalCell);
 }
 
 void frmMain::ShowFinalAnswer()
 {
     const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
-    SetTvMarker(QStringLiteral("NO"));
+    SetTv(pryx::TvStep::Nothing);
     vseTV->setCaption(QString());
     vseTV->repaintNow();
     RotateTV(ids[0], ids[0]);
@@ -255,7 +313,7 @@ void frmMain::ShowFinalAnswer()
     // The thinking time: clicks meanwhile meet the marker "NO".
     if (!WaitForCue(pryx::Cue::ThinkingMusic) || Gone(self))
         return;
-    SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), rules::kFinalCell));
+    SetTv(pryx::TvStep::Answer, rules::kFinalCell);
 }
 
 void frmMain::ShowDailyDoubleAnswer(int Index)
@@ -268,16 +326,17 @@ void frmMain::ShowDailyDoubleAnswer(int Index)
     if (Gone(self))
         return;
     ShowClueHeader(Index, true);
-    SetTvMarker(rules::MakeMarker(QStringLiteral("SA"), Index));
+    SetTv(pryx::TvStep::Answer, Index);
 }
 
 void frmMain::CloseTV()
 {
     auto &state = context_.state;
     QPointer<frmMain> self(this);
-    tmrQuestion->stop();
+    StopAnswerTimer();
     vseTV->hide();
     ++state.ClearedCells;
+    context_.session.closeClue();
     if (state.ClearedCells != rules::kCellCount)
         return;
     const int16_t round = state.CurrentRound;

@@ -55,8 +55,10 @@ bool frmMain::SetUpNormalRound(int Round)
     auto &state = context_.state;
     ShowBoardRows(false);
     state.ClearedCells = 0;
+    std::array<QString, rules::kColumnCount> titles;
     for (int column = 0; column < rules::kColumnCount; ++column) {
-        QString title = LookupInSet(rules::RoundSection(Round), rules::CategoryKey(column), rules::kNoCategory);
+        QString &title = titles[column];
+        title = LookupInSet(rules::RoundSection(Round), rules::CategoryKey(column), rules::kNoCategory);
         if (title.isEmpty() || title == rules::kNoCategory) {
             title.clear();
             state.ClearedCells += rules::kRowCount;
@@ -68,12 +70,17 @@ bool frmMain::SetUpNormalRound(int Round)
 
     context_.sound().play(pryx::Cue::BoardFill);
     std::array<bool, rules::kCellCount> inPlay{};
+    std::array<pryx::CellState, rules::kCellCount> cells{};
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
-        inPlay[cell] = !vseCategory[cell % rules::kColumnCount]->caption().isEmpty();
-        vseQuestion[cell]->show();
-        vseQuestion[cell]->setCaption(inPlay[cell] ? rules::CellCaption(cell, Round) : QString());
+        inPlay[cell] = !titles[cell % rules::kColumnCount].isEmpty();
+        cells[cell] = inPlay[cell] ? pryx::CellState::InPlay : pryx::CellState::Unused;
     }
     state.DailyDoubleCells = rules::DrawDailyDoubles(*context_.services.random, inPlay, state.ClearedCells);
+    context_.session.beginRound(titles, cells);
+    for (int cell = 0; cell < rules::kCellCount; ++cell) {
+        vseQuestion[cell]->show();
+        ShowCellState(cell);
+    }
 
     if (!isVisible())
         show();
@@ -94,25 +101,28 @@ void frmMain::SetUpFinalRound()
     auto &state = context_.state;
     QPointer<frmMain> self(this);
     ShowBoardRows(false);
+    context_.session.beginRound({}, {}); // an empty grid: every cell unused
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
         vseQuestion[cell]->show();
-        vseQuestion[cell]->setCaption(QString());
+        ShowCellState(cell);
         vseCategory[cell % rules::kColumnCount]->setCaption(QString());
     }
     ShowBoardRows(true);
     state.ClearedCells = rules::kCellCount - 1; // closing the final clue makes 30
-    SetTvMarker(QStringLiteral("NO"));
+    SetTv(pryx::TvStep::Nothing);
     vseTV->setCaption(QString());
     ZoomTV(*vseQuestion[14], state.ScreenPictureIds[2]);
     if (self.isNull() || BoardClosed())
         return;
-    SetTvMarker(rules::MakeMarker(QStringLiteral("FC"), rules::kFinalCell));
+    SetTv(pryx::TvStep::FinalPicture, rules::kFinalCell);
+    context_.session.openClue(FinalClue());
 }
 
 void frmMain::EndOfGame()
 {
     auto &state = context_.state;
     QPointer<frmMain> self(this);
+    context_.session.endGame();
     if (Teams > 0) {
         pryx::PromptRequest box;
         box.text = rules::ScoresBoxText(state.Scores, Teams);

@@ -25,13 +25,6 @@ quint32 XkbKeycodeOf(const QKeyEvent &event)
     return xkb ? event.nativeScanCode() : 0;
 }
 
-int32_t SaturatingAdd(int32_t score, int32_t delta)
-{
-    const qint64 sum = qint64(score) + delta;
-    return static_cast<int32_t>(
-        std::clamp<qint64>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 } // namespace
 
 void frmMain::keyPressEvent(QKeyEvent *event)
@@ -69,9 +62,15 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
 
 void frmMain::AddToScore(int Team, int32_t Delta)
 {
-    int32_t &score = context_.state.Scores[Team - 1];
-    score = SaturatingAdd(score, Delta);
-    const QString text = rules::ScoreText(score);
+    const pryx::Clue &clue = context_.session.clue();
+    const auto reason = clue.dailyDouble || clue.final ? pryx::ScoreReason::Wager : pryx::ScoreReason::TeamKey;
+    // The labels follow the model's change (ShowScore).
+    context_.session.changeScore(Team, Delta, reason);
+}
+
+void frmMain::ShowScore(int Team, int32_t Total)
+{
+    const QString text = rules::ScoreText(Total);
     for (auto *labels : {&lblScore, &lblScore2}) {
         if (Team - 1 >= static_cast<int>(labels->size()) || !(*labels)[Team - 1])
             continue;

@@ -48,7 +48,7 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
         L = V.x() + vseQuestions[r]->x() - b;
         T = V.y() + vseQuestions[r]->y() - b;
     } else {
-        SetTvMarker(QStringLiteral("NO"));
+        SetTv(pryx::TvStep::Nothing);
         vseTV->setCaption(V.caption());
         b = vseCategories->frameSpacing();
         L = V.x() + vseCategories->x() - b;

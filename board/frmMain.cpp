@@ -70,13 +70,27 @@ frmMain::frmMain(pryx::GameContext &context, QWidget *parent) : QWidget(parent),
 
 frmMain::~frmMain() = default;
 
+pryx::TvState frmMain::Tv() const
+{
+    return context_.session.tv();
+}
+
+void frmMain::SetTv(pryx::TvStep Step, int Cell)
+{
+    const pryx::TvState state{Step, Cell};
+    context_.session.setTv(state);
+    vseTV->setMarker(pryx::TvMarkerText(state));
+}
+
 QString frmMain::TvMarker() const
 {
-    return vseTV->marker();
+    return pryx::TvMarkerText(Tv());
 }
+
 void frmMain::SetTvMarker(const QString &marker)
 {
-    vseTV->setMarker(marker);
+    const pryx::TvState state = pryx::ParseTvMarker(marker);
+    SetTv(state.step, state.cell);
 }
 
 // ---- Elements --------------------------------------------------------------
@@ -156,6 +170,9 @@ void frmMain::BuildBoard()
     picText->hide();
 
     vseTV->raise();
+    SetTv(pryx::TvStep::Question); // a new board's TV has nothing to go on with
+    connect(&context_.session, &pryx::GameSession::scoreChanged, this,
+            [this](int team, int32_t, int32_t total) { ShowScore(team, total); });
 }
 
 QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)
@@ -251,7 +268,7 @@ void frmMain::StartGame(int teams)
         lblTeam2[n]->hide();
         lblScore2[n]->hide();
     }
-    context_.state.Scores.fill(0);
+    context_.session.beginGame(teams);
     Form_Resize();
     show();
     if (!WaitForCue(pryx::Cue::Opening))
@@ -281,6 +298,7 @@ void frmMain::BoardClose()
 {
     tmrQuestion->stop();
     context_.sound().closeDevice();
+    context_.session.closeGame();
     emit finished();
 }
 

@@ -8,6 +8,8 @@
 // Scoring.cpp, Rounds.cpp).
 #include "core/rules/BoardRules.h"
 #include "core/rules/Cue.h"
+#include "core/rules/TvStep.h"
+#include "core/session/GameSession.h"
 #include "platform/CaptionPanel.h"
 
 #include <QLabel>
@@ -52,7 +54,10 @@ public:
     int VerticalGap = 5;
     std::array<QString, 6> StashedTitle; // a column's title while all its cells are off the board
 
-    // What the next click on the TV does; kept as the TV panel's marker text.
+    // What the next click on the TV does: the game model's TV step, also
+    // kept in its written form as the TV panel's marker text.
+    pryx::TvState Tv() const;
+    void SetTv(pryx::TvStep Step, int Cell = 0);
     QString TvMarker() const;
     void SetTvMarker(const QString &marker);
 
@@ -114,7 +119,12 @@ protected:
 
 private:
     // Clue flow (ClueFlow.cpp)
-    bool CellInPlay(int Index) const; // a cell is in play while its caption is not empty
+    bool CellInPlay(int Index) const; // as the game model holds it
+    void ShowCellState(int Index);    // the caption follows the model's cell
+    pryx::Clue ClueOfCell(int Index) const;
+    pryx::Clue FinalClue() const;
+    void StartAnswerTimer();
+    void StopAnswerTimer();
     bool ColumnEmpty(int Column) const;
     void StashColumnTitleIfEmpty(int Column);
     QString LookupInSet(const QString &Section, const QString &Key, const QString &Default) const;
@@ -128,6 +138,7 @@ private:
     void CloseTV();
     // Scoring (Scoring.cpp)
     void AddToScore(int Team, int32_t Delta);
+    void ShowScore(int Team, int32_t Total); // the score labels after a change
     // Rounds (Rounds.cpp)
     void ShowBoardRows(bool Visible);
     bool SetUpNormalRound(int Round); // false when all six columns are empty

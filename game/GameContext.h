@@ -1,7 +1,8 @@
 #pragma once
-// What every window reaches: the shared state, the platform seams and the
-// sound. The program owns one for its whole run and hands it to each window
+// What every window reaches: the shared state, the game as a model, the
+// platform seams and the sound. The program owns one for its whole run and hands it to each window
 // it creates.
+#include "core/session/GameSession.h"
 #include "game/GameState.h"
 #include "game/Services.h"
 
@@ -21,6 +22,7 @@ struct GameContext {
     SoundPlayer &sound() { return *services.sound; }
 
     GameState state;
+    GameSession session{state};
     Services services;
 
 private:

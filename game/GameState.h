@@ -1,5 +1,6 @@
 #pragma once
 // The state the windows share for the whole run of the program.
+#include "core/session/PlayState.h"
 #include "game/SoundApi.h"
 
 #include <QLibrary>
@@ -10,13 +11,9 @@
 
 namespace pryx {
 
-struct GameState {
-    // 1 and 2 normal rounds, 3 final; anything else means the game is over.
-    int16_t CurrentRound = 1;
-    QString ChosenSetPath;
-    std::array<int32_t, 10> Scores{};
-    std::array<int16_t, 2> DailyDoubleCells{};
-    int16_t ClearedCells = 0;
+// The play state (CurrentRound, ChosenSetPath, Scores, DailyDoubleCells,
+// ClearedCells), the pictures and the two libraries.
+struct GameState : PlayState {
     std::array<int32_t, 4> ScreenPictureIds{400, 401, 402, 403};
     // Null while not loaded; every use of a library is skipped then.
     std::unique_ptr<QLibrary> PictureLibrary;

@@ -51,32 +51,6 @@ QString ScoresBoxText(const std::array<int32_t, 10> &scores, int teams, const QL
     return lines.join(QStringLiteral("\r\n"));
 }
 
-TvMarkerValue ParseMarker(const QString &marker)
-{
-    TvMarkerValue value;
-    value.kind = marker.left(2);
-    int pos = 3;
-    while (pos < marker.size() && (marker[pos] == u' ' || marker[pos] == u'\t'))
-        ++pos;
-    bool negative = false;
-    if (pos < marker.size() && (marker[pos] == u'-' || marker[pos] == u'+')) {
-        negative = marker[pos] == u'-';
-        ++pos;
-    }
-    qint64 number = 0;
-    while (pos < marker.size() && marker[pos].isDigit() && marker[pos].unicode() < 128) {
-        number = std::min<qint64>(number * 10 + (marker[pos].unicode() - u'0'), 1'000'000'000);
-        ++pos;
-    }
-    value.number = static_cast<int>(negative ? -number : number);
-    return value;
-}
-
-QString MakeMarker(const QString &kind, int number)
-{
-    return kind + QStringLiteral("|") + QString::number(number);
-}
-
 QString RoundSection(int round)
 {
     return QStringLiteral("Round") + QString::number(round);

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of play that need no window: cell values, the score text, the
-// ranking of the scores box, the TV marker, the daily-double draws and the
-// meaning of a key press on the board.
+// ranking of the scores box, the daily-double draws and the meaning of a
+// key press on the board.
 #include <QLocale>
 #include <QString>
 #include <QVector>
@@ -42,15 +42,6 @@ struct RankedTeam {
 QVector<RankedTeam> RankTeams(const std::array<int32_t, 10> &scores, int teams);
 // "Team 2: $ 1,200  WINNER\r\nTeam 3: $ 800\r\nTeam 1: $ 300".
 QString ScoresBoxText(const std::array<int32_t, 10> &scores, int teams, const QLocale &locale = QLocale());
-
-// --- The TV marker ----------------------------------------------------------
-struct TvMarkerValue {
-    QString kind;   // first two characters
-    int number = 0; // numeric value from the fourth character on
-};
-TvMarkerValue ParseMarker(const QString &marker);
-// kind + "|" + n, for example "SA|17" or "FC|-1".
-QString MakeMarker(const QString &kind, int number);
 
 // --- Where the texts of a clue live in the set file -------------------------
 struct ClueKeys {

@@ -1,6 +1,7 @@
 // The window-free rules of play: score text, scores box, marker, draws, keys.
 #include "core/rules/PlayRules.h"
 #include "core/rules/Random.h"
+#include "core/rules/TvStep.h"
 
 #include <QtTest>
 
@@ -90,30 +91,31 @@ void PlayRulesTest::scoresBox()
 void PlayRulesTest::marker_data()
 {
     QTest::addColumn<QString>("marker");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("step");
     QTest::addColumn<int>("number");
-    QTest::newRow("answer") << "SA|17"
-                            << "SA" << 17;
-    QTest::newRow("final") << "FC|-1"
-                           << "FC" << -1;
-    QTest::newRow("no") << "NO"
-                        << "NO" << 0;
-    QTest::newRow("empty") << ""
-                           << "" << 0;
-    QTest::newRow("trailing text") << "SQ|5x"
-                                   << "SQ" << 5;
+    QTest::addColumn<QString>("written"); // the marker the step writes back
+    using pryx::TvStep;
+    QTest::newRow("answer") << "SA|17" << int(TvStep::Answer) << 17 << "SA|17";
+    QTest::newRow("final") << "FC|-1" << int(TvStep::FinalPicture) << -1 << "FC|-1";
+    QTest::newRow("final category") << "FQ|-1" << int(TvStep::FinalCategory) << -1 << "FQ|-1";
+    QTest::newRow("daily double") << "SQ|28" << int(TvStep::DailyDoublePicture) << 28 << "SQ|28";
+    QTest::newRow("no") << "NO" << int(TvStep::Nothing) << 0 << "NO";
+    QTest::newRow("empty") << "" << int(TvStep::Question) << 0 << "";
+    QTest::newRow("trailing text") << "SQ|5x" << int(TvStep::DailyDoublePicture) << 5 << "SQ|5";
+    QTest::newRow("unknown kind is the question") << "XY|3" << int(TvStep::Question) << 3 << "";
+    QTest::newRow("lower case is no kind") << "sa|3" << int(TvStep::Question) << 3 << "";
 }
 
 void PlayRulesTest::marker()
 {
     QFETCH(QString, marker);
-    QFETCH(QString, kind);
+    QFETCH(int, step);
     QFETCH(int, number);
-    const TvMarkerValue value = ParseMarker(marker);
-    QCOMPARE(value.kind, kind);
-    QCOMPARE(value.number, number);
-    if (marker.contains(u'|') && !marker.endsWith(u'x'))
-        QCOMPARE(MakeMarker(kind, number), marker);
+    QFETCH(QString, written);
+    const pryx::TvState value = pryx::ParseTvMarker(marker);
+    QCOMPARE(int(value.step), step);
+    QCOMPARE(value.cell, number);
+    QCOMPARE(pryx::TvMarkerText(value), written);
 }
 
 void PlayRulesTest::clueKeys_data()
