@@ -2,10 +2,7 @@
 // TV zoom, both at 1920 x 1080.
 #include "app/Navigator.h"
 #include "board/frmMain.h"
-#include "core/rules/Random.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -16,13 +13,9 @@
 
 namespace {
 
-struct Bench {
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random;
+struct Bench : pryxtest::ScriptedSeams {
     QTemporaryDir dir;
-    pryx::Navigator game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
+    pryx::Navigator game{services(), dir.path()};
 
     frmMain &board()
     {

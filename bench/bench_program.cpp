@@ -4,12 +4,9 @@
 // main(), in this process, on the built program folder).
 #include "app/Program.h"
 #include "board/frmMain.h"
-#include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
 #include <QDir>

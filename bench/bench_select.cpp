@@ -1,12 +1,8 @@
 // The selection window's catalogue: 1,000 sets in the program folder and 1,000
 // in the documents folder, listed by PopulateTQ2; and one layout pass.
 #include "app/Navigator.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,13 +14,8 @@
 
 namespace {
 
-struct Bench {
+struct Bench : pryxtest::ScriptedSeams {
     QTemporaryDir root;
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random;
-    pryx::ScriptedFileDialogs dialogs;
     std::unique_ptr<pryx::Navigator> game;
 
     QString folder(const char *name) const { return root.filePath(QString::fromLatin1(name)) + QLatin1Char('/'); }
@@ -58,8 +49,7 @@ struct Bench {
             qFatal("cannot write user-dirs.dirs");
         dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
         dirs.close();
-        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
-                                                 folder("program"));
+        game = std::make_unique<pryx::Navigator>(services(), folder("program"));
     }
 };
 

@@ -115,12 +115,4 @@ PromptAnswer MessageBoxPrompts::ask(const PromptRequest &request)
     return fromStandard(box.exec(), request.buttons);
 }
 
-PromptAnswer ScriptedPrompts::ask(const PromptRequest &request)
-{
-    shown.append(request);
-    if (!script.isEmpty())
-        return script.takeFirst();
-    return defaultAnswerOf(request);
-}
-
 } // namespace pryx

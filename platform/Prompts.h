@@ -39,17 +39,6 @@ public:
     PromptAnswer ask(const PromptRequest &request) override;
 };
 
-// Records every box and answers from a script; with the script used up it
-// answers the box's default (the first button unless one is named).
-class ScriptedPrompts final : public Prompts {
-public:
-    PromptAnswer ask(const PromptRequest &request) override;
-    void push(PromptAnswer answer) { script.append(answer); }
-
-    QVector<PromptRequest> shown;
-    QVector<PromptAnswer> script;
-};
-
 PromptAnswer defaultAnswerOf(const PromptRequest &request);
 
 } // namespace pryx

@@ -23,10 +23,4 @@ void EventLoopSleeper::handleEventsFor(int milliseconds)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-void RecordingSleeper::handleEventsFor(int)
-{
-    ++eventWaits;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 } // namespace pryx

@@ -2,8 +2,6 @@
 // The program's two kinds of waiting. The TV animations pause: the real one
 // keeps the window painting but leaves clicks and keys for afterwards. A cue
 // played to its end waits while every window event is handled.
-#include <QVector>
-#include <functional>
 
 namespace pryx {
 
@@ -20,23 +18,6 @@ class EventLoopSleeper final : public Sleeper {
 public:
     void sleep(int milliseconds) override;
     void handleEventsFor(int milliseconds) override;
-};
-
-// Returns at once and records each pause; a hook lets a test look at the
-// screen at every step.
-class RecordingSleeper final : public Sleeper {
-public:
-    void sleep(int milliseconds) override
-    {
-        pauses.append(milliseconds);
-        if (onSleep)
-            onSleep(milliseconds);
-    }
-    // Handles the pending events and returns at once.
-    void handleEventsFor(int milliseconds) override;
-    QVector<int> pauses;
-    int eventWaits = 0;
-    std::function<void(int)> onSleep;
 };
 
 } // namespace pryx

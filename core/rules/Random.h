@@ -22,21 +22,4 @@ private:
     std::mt19937_64 engine{20261219};
 };
 
-// Plays back a fixed list of draws (cycling), ignoring the seed.
-class ScriptedRandom final : public Random {
-public:
-    explicit ScriptedRandom(QVector<double> values = {0.0}) : draws(std::move(values)) {}
-    void seed(quint64) override {}
-    double next() override
-    {
-        if (draws.isEmpty())
-            return 0.0;
-        const double value = draws[position % draws.size()];
-        ++position;
-        return value;
-    }
-    QVector<double> draws;
-    int position = 0;
-};
-
 } // namespace pryx

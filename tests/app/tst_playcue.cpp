@@ -4,7 +4,7 @@
 #include "game/GameState.h"
 #include "game/PlayCue.h"
 #include "game/Startup.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "app/Navigator.h"
 #include "game/Startup.h"
-#include "platform/Prompts.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,7 @@
 // A game with scripted seams and a board of a chosen size, for the board's tests.
 #include "app/Navigator.h"
 #include "board/frmMain.h"
-#include "core/rules/Random.h"
-#include "game/Services.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QTemporaryDir>
@@ -14,15 +10,11 @@
 
 namespace pryxtest {
 
-struct BoardFixture {
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.05, 0.45, 0.85}};
+struct BoardFixture : ScriptedSeams {
     QTemporaryDir dir;
-    pryx::Navigator game{pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path()};
+    pryx::Navigator game{services(), dir.path()};
 
-    BoardFixture()
+    BoardFixture() : ScriptedSeams({0.05, 0.45, 0.85})
     {
         const QString path = dir.filePath(QStringLiteral("Sample.TQ2"));
         if (pryx::WriteFixtureSet(path, pryx::FullSampleSet()))

@@ -7,11 +7,7 @@
 
 #include "app/Navigator.h"
 #include "board/frmMain.h"
-#include "core/rules/Random.h"
-#include "game/Services.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QFile>
 #include <QPointer>
@@ -22,12 +18,11 @@
 
 namespace pryxtest {
 
-class BoardPlay {
+class BoardPlay : public ScriptedSeams {
 public:
-    explicit BoardPlay(QVector<double> draws = {0.99, 0.95}) : random(std::move(draws))
+    explicit BoardPlay(QVector<double> draws = {0.99, 0.95}) : ScriptedSeams(std::move(draws))
     {
-        game =
-            std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, nullptr}, dir.path());
+        game = std::make_unique<pryx::Navigator>(services(), dir.path());
         installed = sound.install(game->context.state);
     }
     ~BoardPlay()
@@ -101,10 +96,6 @@ public:
     bool tvShown() const { return board->vseTV->isVisible(); }
 
     QTemporaryDir dir;
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random;
     FakeSound sound;
     bool installed = false;
     std::unique_ptr<pryx::Navigator> game;

@@ -1,7 +1,7 @@
 // The window-free rules of play: score text, scores box, marker, draws, keys.
 #include "core/rules/PlayRules.h"
-#include "core/rules/Random.h"
 #include "core/rules/TvStep.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QtTest>
 

@@ -56,9 +56,8 @@ public:
         });
         connect(&session, &GameSession::replyShown, this, [this] { lines << QStringLiteral("reply"); });
         connect(&session, &GameSession::clueClosed, this, [this] { lines << QStringLiteral("closed"); });
-        connect(&session, &GameSession::tvChanged, this, [this](const pryx::TvState &tv) {
-            lines << QStringLiteral("tv '%1'").arg(pryx::TvMarkerText(tv));
-        });
+        connect(&session, &GameSession::tvChanged, this,
+                [this](const pryx::TvState &tv) { lines << QStringLiteral("tv '%1'").arg(pryx::TvMarkerText(tv)); });
         connect(&session, &GameSession::answerTimerChanged, this, [this](qint64 deadline) {
             lines << (deadline ? QStringLiteral("timer on") : QStringLiteral("timer off"));
         });
@@ -153,9 +152,9 @@ void SessionFromBoardTest::aWholeGameInSignals()
     play.override(18);
     play.override(18);
     play.override(18);
-    expected << QStringLiteral("cell 18 out") << QStringLiteral("override 18 out")
-             << QStringLiteral("cell 18 in play") << QStringLiteral("override 18 in play")
-             << QStringLiteral("cell 18 out") << QStringLiteral("override 18 out");
+    expected << QStringLiteral("cell 18 out") << QStringLiteral("override 18 out") << QStringLiteral("cell 18 in play")
+             << QStringLiteral("override 18 in play") << QStringLiteral("cell 18 out")
+             << QStringLiteral("override 18 out");
 
     play.playClue(24);
     play.key(Qt::Key_1);
@@ -164,16 +163,15 @@ void SessionFromBoardTest::aWholeGameInSignals()
     // Cleared: a press on an empty cell skips the missing round 2.
     play.press(1);
     expected << QStringLiteral("round 3 .............................. dd 12 12") << QStringLiteral("tv 'NO'")
-             << QStringLiteral("tv 'FC|-1'")
-             << QStringLiteral("clue R3 cell -1 [FinalC] $0 FinalA / FinalQ final");
+             << QStringLiteral("tv 'FC|-1'") << QStringLiteral("clue R3 cell -1 [FinalC] $0 FinalA / FinalQ final");
     play.nextOnTV();
     play.nextOnTV();
     play.nextOnTV();
     play.nextOnTV();
     play.key(Qt::Key_2);
     expected << QStringLiteral("tv 'NO'") << QStringLiteral("tv 'FQ|-1'") << QStringLiteral("tv 'NO'")
-             << QStringLiteral("tv 'SA|-1'") << QStringLiteral("reply")
-             << QStringLiteral("tv ''") << QStringLiteral("closed") << QStringLiteral("score 2 100 = 100 wager");
+             << QStringLiteral("tv 'SA|-1'") << QStringLiteral("reply") << QStringLiteral("tv ''")
+             << QStringLiteral("closed") << QStringLiteral("score 2 100 = 100 wager");
 
     play.press(1);
     QVERIFY(play.closed());

@@ -1,8 +1,8 @@
 // The file dialog wrapper: its record, the option bits, the filter and file
 // name forms, the name parts, and what it hands to and takes from a dialog.
 #include "dialogs/FolderChangeHook.h"
-#include "dialogs/ScriptedFileDialogs.h"
 #include "dialogs/clsOpenSaveDlg.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QtTest>
 

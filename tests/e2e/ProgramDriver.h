@@ -4,8 +4,8 @@
 #include "app/Program.h"
 #include "board/frmMain.h"
 #include "editor/frmEditor.h"
-#include "platform/Prompts.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -9,13 +9,9 @@
 #include "app/Program.h"
 #include "core/questionset/ProfileReader.h"
 #include "core/rules/HelpTopics.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
 #include "help/frmHowToPlay.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -61,12 +57,12 @@ void tst_WholeProgram::startsWithTheRealLibrariesAndPlaysTheirSound()
     ProgramFolders folders;
     QVERIFY(folders.copyLibraries());
     QVERIFY(folders.copyBuilt(QStringLiteral("TriviaNight.TQ2"), folders.program));
-    pryx::ScriptedPrompts prompts;
-    pryx::SteadyClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.5, 0.25}};
-    pryx::ScriptedFileDialogs dialogs;
-    pryx::Program program(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
+    pryxtest::ScriptedSeams seams({0.5, 0.25});
+    pryx::SteadyClock clock; // the start cue is timed on the real clock
+    pryx::Services services = seams.services();
+    services.clock = &clock;
+    pryx::ScriptedPrompts &prompts = seams.prompts;
+    pryx::Program program(services, folders.program);
 
     bool done = false;
     qint64 startCueMs = -1;
@@ -109,12 +105,9 @@ void tst_WholeProgram::tourOfEveryWindow()
     QVERIFY(folders.copyLibraries());
     QVERIFY(folders.copyBuilt(QStringLiteral("TriviaNight.TQ2"), folders.program));
     QVERIFY(folders.copyBuilt(QStringLiteral("QuickDemo.TQ2"), folders.documents));
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.91, 0.31}}; // daily doubles in cells 27 and 9
-    pryx::ScriptedFileDialogs dialogs;
-    pryx::Program program(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
+    pryxtest::ScriptedSeams seams({0.91, 0.31}); // daily doubles in cells 27 and 9
+    auto &[prompts, clock, sleeper, random, dialogs] = seams;
+    pryx::Program program(seams.services(), folders.program);
     folders_ = &folders;
     prompts_ = &prompts;
     clock_ = &clock;

@@ -2,12 +2,8 @@
 // A game with scripted prompts and dialogs, a temporary program folder and a
 // temporary home whose documents folder the editor's commands find.
 #include "app/Navigator.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
 #include "editor/frmEditor.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,20 +17,14 @@
 
 namespace pryx::testing {
 
-class EditorFixture {
+class EditorFixture : public pryxtest::ScriptedSeams {
 public:
     EditorFixture()
     {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         QDir(home.path()).mkpath(QStringLiteral("Documents"));
-        Services services;
-        services.prompts = &prompts;
-        services.clock = &clock;
-        services.sleeper = &sleeper;
-        services.random = &random;
-        services.dialogs = &dialogs;
-        game = std::make_unique<Navigator>(services, programFolder.path());
+        game = std::make_unique<Navigator>(services(), programFolder.path());
     }
 
     QString documents() const { return home.filePath(QStringLiteral("Documents")) + QLatin1Char('/'); }
@@ -93,11 +83,6 @@ public:
 
     QTemporaryDir home;
     QTemporaryDir programFolder;
-    ScriptedPrompts prompts;
-    FakeClock clock;
-    RecordingSleeper sleeper;
-    ScriptedRandom random;
-    ScriptedFileDialogs dialogs;
     std::unique_ptr<Navigator> game;
 };
 

@@ -8,11 +8,7 @@
 #include "tests/support/SetFixtures.h"
 
 #include "app/Navigator.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -20,21 +16,12 @@
 
 namespace pryxtest {
 
-struct FaultGame {
+struct FaultGame : ScriptedSeams {
     ProgramFolders folders;
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.37, 0.81}};
-    pryx::ScriptedFileDialogs dialogs;
     FakeSound sound;
     std::unique_ptr<pryx::Navigator> game;
 
-    FaultGame()
-    {
-        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
-                                                 folders.program);
-    }
+    FaultGame() : ScriptedSeams({0.37, 0.81}) { game = std::make_unique<pryx::Navigator>(services(), folders.program); }
     ~FaultGame() { game.reset(); } // the windows go while the fake is still loaded
 
     QString setPath(const QString &name = QStringLiteral("Faults.TQ2")) const { return folders.documents + name; }

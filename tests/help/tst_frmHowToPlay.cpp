@@ -1,14 +1,11 @@
 // The How To Play window: its five topics, word for word, and its layout.
 #include "app/Navigator.h"
 #include "core/rules/HelpTopics.h"
-#include "core/rules/Random.h"
 #include "game/Pictures.h"
 #include "help/frmHowToPlay.h"
 #include "platform/CaptionPanel.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,21 +19,9 @@ namespace {
 
 const QString P = QStringLiteral("\r\n\r\n"); // a paragraph break
 
-struct HelpFixture {
-    HelpFixture()
-    {
-        Services services;
-        services.prompts = &prompts;
-        services.clock = &clock;
-        services.sleeper = &sleeper;
-        services.random = &random;
-        game = std::make_unique<Navigator>(services, programFolder.path());
-    }
+struct HelpFixture : pryxtest::ScriptedSeams {
+    HelpFixture() { game = std::make_unique<Navigator>(services(), programFolder.path()); }
     QTemporaryDir programFolder;
-    ScriptedPrompts prompts;
-    FakeClock clock;
-    RecordingSleeper sleeper;
-    ScriptedRandom random;
     std::unique_ptr<Navigator> game;
 };
 

@@ -2,13 +2,8 @@
 // A game with scripted seams and temporary program, documents and desktop
 // folders (the session's user folders point into a temporary home).
 #include "app/Navigator.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
-#include "game/Services.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
 #include "select/frmSelect.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -17,19 +12,14 @@
 
 namespace pryxtest {
 
-struct SelectFixture {
+struct SelectFixture : ScriptedSeams {
     QTemporaryDir root;
     QString programDir;
     QString documentsDir;
     QString desktopDir;
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.05, 0.45}};
-    pryx::ScriptedFileDialogs dialogs;
     std::unique_ptr<pryx::Navigator> game;
 
-    SelectFixture()
+    SelectFixture() : ScriptedSeams({0.05, 0.45})
     {
         programDir = root.filePath(QStringLiteral("program")) + QLatin1Char('/');
         documentsDir = root.filePath(QStringLiteral("home/My Documents")) + QLatin1Char('/');
@@ -77,8 +67,7 @@ struct SelectFixture {
 
     pryx::Navigator &makeGame()
     {
-        game = std::make_unique<pryx::Navigator>(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs},
-                                                 programDir);
+        game = std::make_unique<pryx::Navigator>(services(), programDir);
         return *game;
     }
 

@@ -7,11 +7,7 @@
 #include "tests/support/SetFixtures.h"
 
 #include "app/Navigator.h"
-#include "core/rules/Random.h"
-#include "dialogs/ScriptedFileDialogs.h"
-#include "platform/Clock.h"
-#include "platform/Prompts.h"
-#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -58,12 +54,9 @@ void tst_Soak::twoHundredGamesInOneProcess()
     constexpr int kWarmUp = 20;
     ProgramFolders folders;
     QVERIFY(pryx::WriteFixtureSet(folders.documents + QStringLiteral("Soak.TQ2"), pryx::FullSampleSet()));
-    pryx::ScriptedPrompts prompts;
-    pryx::FakeClock clock;
-    pryx::RecordingSleeper sleeper;
-    pryx::ScriptedRandom random{{0.37, 0.81, 0.13, 0.55}};
-    pryx::ScriptedFileDialogs dialogs;
-    pryx::Navigator game(pryx::Services{&prompts, &clock, &sleeper, &random, &dialogs}, folders.program);
+    pryxtest::ScriptedSeams seams({0.37, 0.81, 0.13, 0.55});
+    auto &[prompts, clock, sleeper, random, dialogs] = seams;
+    pryx::Navigator game(seams.services(), folders.program);
     game.Start(1024); // no libraries in the folder: two messages
     QCOMPARE(prompts.shown.size(), 2);
     FakeSound sound;
