@@ -6,6 +6,7 @@
 #include "core/rules/TextFit.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
+#include "platform/LabelWidth.h"
 #include "platform/PictureBox.h"
 
 #include <QFontMetricsF>
@@ -14,20 +15,13 @@ using pryx::CaptionPanel;
 
 namespace {
 
-QRect roundedRect(double left, double top, double width, double height)
-{
-    const int l = qRound(left);
-    const int t = qRound(top);
-    return QRect(l, t, qMax(0, qRound(left + width) - l), qMax(0, qRound(top + height) - t));
-}
-
 void placeTeamLabel(QLabel &label, double fontSize, int left, int top, int height, const QString &caption)
 {
     QFont f = label.font();
     f.setPointSizeF(fontSize);
     label.setFont(f);
     label.setText(caption);
-    const int width = qCeil(QFontMetricsF(f).horizontalAdvance(caption)) + 2;
+    const int width = pryx::LabelWidthForCaption(f, caption);
     label.setGeometry(left, top, width, height);
 }
 
@@ -80,9 +74,9 @@ void frmMain::Form_Resize()
     picText->setImage(QImage());
     pryx::ForgetUnusedPictures();
 
-    vseCategories->moveTo(roundedRect(g.X0, g.categoryTop, g.BW, g.RH));
+    vseCategories->moveTo(pryx::RoundedRect(g.X0, g.categoryTop, g.BW, g.RH));
     for (int r = 0; r < 5; ++r)
-        vseQuestions[r]->moveTo(roundedRect(g.X0, g.rowTops[r], g.BW, g.RH));
+        vseQuestions[r]->moveTo(pryx::RoundedRect(g.X0, g.rowTops[r], g.BW, g.RH));
     // The distance between a row's edge and its children, for the TV's start.
     const int spacing = qRound(pryx::kRowChildren[0].left * g.BW / pryx::kRowDesignWidth);
     vseCategories->setFrameSpacing(spacing);

@@ -4,6 +4,7 @@
 
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
+#include "platform/LabelWidth.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -77,6 +78,6 @@ void frmMain::ShowScore(int Team, int32_t Total)
         QLabel &label = *(*labels)[Team - 1];
         label.setText(text);
         // The label's width follows its caption; its height stays the layout's.
-        label.resize(qCeil(QFontMetricsF(label.font()).horizontalAdvance(text)) + 2, label.height());
+        label.resize(pryx::LabelWidthForCaption(label.font(), text), label.height());
     }
 }

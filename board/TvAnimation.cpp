@@ -11,17 +11,6 @@
 
 using pryx::CaptionPanel;
 
-namespace {
-
-QRect roundedRect(double left, double top, double width, double height)
-{
-    const int l = qRound(left);
-    const int t = qRound(top);
-    return QRect(l, t, qMax(1, qRound(left + width) - l), qMax(1, qRound(top + height) - t));
-}
-
-} // namespace
-
 // The picture passes through picText, as every picture of the board does;
 // without it the TV keeps whatever picText holds.
 void frmMain::ShowPictureOnTV(int32_t PictureID)
@@ -60,7 +49,7 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     const double SH = height();
     const double dL = -L / 5, dT = -T / 5, dW = (SW - Wd) / 5, dH = (SH - Ht) / 5;
 
-    vseTV->moveTo(roundedRect(L, T, Wd, Ht));
+    vseTV->moveTo(pryx::RoundedRect(L, T, Wd, Ht));
     ShowPictureOnTV(PictureID);
     vseTV->show();
     vseTV->raise();
@@ -81,7 +70,7 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
         vseTV->hide();
         if (!vseTV->caption().isEmpty())
             vseTV->setFontSize(vseTV->fontSize() * Wd / (Wd - dW));
-        vseTV->moveTo(roundedRect(L, T, Wd, Ht));
+        vseTV->moveTo(pryx::RoundedRect(L, T, Wd, Ht));
         vseTV->show();
         vseTV->repaintNow();
         if (!Pause(25))

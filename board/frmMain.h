@@ -98,9 +98,7 @@ public:
     void vseCategory_Click(int Index);
     bool RevealBusy() const { return revealBusy_; }
 
-    // ---- Rules of play
-    // (declared and defined by the rules-of-play files ClueFlow.cpp,
-    // Scoring.cpp and Rounds.cpp; this section is theirs to extend)
+    // ---- Rules of play (ClueFlow.cpp, Scoring.cpp, Rounds.cpp)
     void BeginRound();
     void ShowAnswerText(int n);
     void ShowQuestionText(int n);
@@ -146,8 +144,6 @@ private:
     void EndOfGame();
 
 protected:
-    // ---- end of the rules-of-play section
-
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

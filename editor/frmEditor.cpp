@@ -4,7 +4,9 @@
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
+#include "platform/OptionButton.h"
 #include "platform/PictureBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,12 +44,6 @@ QFont FieldFont()
 {
     return ArialOf(8.25);
 }
-
-// The shown round and category stand out clearly from the other buttons.
-const QString kOptionButtonStyle = QStringLiteral(
-    "QPushButton { background-color: #ececec; color: black; border: 1px solid #202020; border-radius: 3px; }"
-    "QPushButton:hover { background-color: #ffffff; }"
-    "QPushButton:checked { background-color: #ffd23f; border: 2px solid #ffffff; }");
 
 // Fields and selectors keep their natural height at the top of their row
 // when the window grows, instead of stretching into tall boxes.
@@ -183,29 +179,18 @@ void frmEditor::CreateMainPanel()
     vseRounds->setMaximumHeight(cmbRounds->maximumHeight()); // the buttons line up with the selector
     roundGroup_ = new QButtonGroup(this);
     const QStringList roundCaptions{QStringLiteral("Round 1"), QStringLiteral("Round 2"), QStringLiteral("Final")};
-    for (int r = 0; r < 3; ++r) {
-        auto *button = new QPushButton(roundCaptions[r], vseRounds);
-        button->setObjectName(QStringLiteral("optRound_%1").arg(r));
-        button->setFont(LabelFont());
-        button->setStyleSheet(kOptionButtonStyle);
-        button->setCheckable(true);
-        roundGroup_->addButton(button, r);
-        optRound[size_t(r)] = button;
-    }
+    for (int r = 0; r < 3; ++r)
+        optRound[size_t(r)] = pryx::NewOptionButton(roundCaptions[r], QStringLiteral("optRound_%1").arg(r), LabelFont(),
+                                                    *roundGroup_, r, vseRounds);
 
     cmbCategories = AddSelector(QStringLiteral("cmbCategories"), QStringLiteral("Categories:"), 6, {84, 60, 37, 22});
     vseCategories = AddButtonPanel(QStringLiteral("vseCategories"), {128, 60, 373, 21});
     vseCategories->setMaximumHeight(cmbCategories->maximumHeight());
     categoryGroup_ = new QButtonGroup(this);
-    for (int c = 0; c < 6; ++c) {
-        auto *button = new QPushButton(QStringLiteral("Cat. %1").arg(c + 1), vseCategories);
-        button->setObjectName(QStringLiteral("optCategory_%1").arg(c));
-        button->setFont(LabelFont());
-        button->setStyleSheet(kOptionButtonStyle);
-        button->setCheckable(true);
-        categoryGroup_->addButton(button, c);
-        optCategory[size_t(c)] = button;
-    }
+    for (int c = 0; c < 6; ++c)
+        optCategory[size_t(c)] =
+            pryx::NewOptionButton(QStringLiteral("Cat. %1").arg(c + 1), QStringLiteral("optCategory_%1").arg(c),
+                                  LabelFont(), *categoryGroup_, c, vseCategories);
 
     txtName = AddTextField(QStringLiteral("txtName"), QStringLiteral("Cat. Title:"), {84, 92, 417, 21});
     for (int j = 0; j < 5; ++j) {
@@ -236,14 +221,7 @@ void frmEditor::CreateMainPanel()
 
 void frmEditor::PlaceOnScreen()
 {
-    // The outer size counts the frame, which is known only once the window exists.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize outer = kOuterSize;
-    resize(outer - frame);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-    }
+    pryx::PlaceOnScreen(*this, kOuterSize);
 }
 
 void frmEditor::Form_Load()

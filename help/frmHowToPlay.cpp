@@ -4,7 +4,9 @@
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
+#include "platform/OptionButton.h"
 #include "platform/PictureBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -21,12 +23,6 @@ constexpr QSize kOuterSize(640, 480);
 constexpr int kMargin = 15;
 constexpr int kButtonPanelHeight = 50;
 constexpr int kButtonInset = 6; // between the panel's edge and its buttons, and between buttons
-
-// The pressed topic stands out clearly from the other buttons.
-const QString kOptionButtonStyle = QStringLiteral(
-    "QPushButton { background-color: #ececec; color: black; border: 1px solid #202020; border-radius: 3px; }"
-    "QPushButton:hover { background-color: #ffffff; }"
-    "QPushButton:checked { background-color: #ffd23f; border: 2px solid #ffffff; }");
 
 QFont HelpFont()
 {
@@ -60,15 +56,9 @@ void frmHowToPlay::CreateControls()
     // Exclusive once the host has pressed one; none is pressed at first.
     topicGroup_ = new QButtonGroup(this);
     topicGroup_->setExclusive(true);
-    for (int i = 0; i < pryx::kHelpTopicCount; ++i) {
-        auto *button = new QPushButton(pryx::HelpTopicCaption(i), vseButtons);
-        button->setObjectName(QStringLiteral("optHelp_%1").arg(i));
-        button->setFont(HelpFont());
-        button->setStyleSheet(kOptionButtonStyle);
-        button->setCheckable(true);
-        topicGroup_->addButton(button, i);
-        optHelp[size_t(i)] = button;
-    }
+    for (int i = 0; i < pryx::kHelpTopicCount; ++i)
+        optHelp[size_t(i)] = pryx::NewOptionButton(pryx::HelpTopicCaption(i), QStringLiteral("optHelp_%1").arg(i),
+                                                   HelpFont(), *topicGroup_, i, vseButtons);
     connect(topicGroup_, &QButtonGroup::idClicked, this, &frmHowToPlay::optHelp_Click);
 
     picText = new pryx::PictureBox(this);
@@ -90,14 +80,7 @@ void frmHowToPlay::Form_Load()
 
 void frmHowToPlay::PlaceOnScreen()
 {
-    // The outer size counts the frame, which is known only once the window exists.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - kOuterSize.width()) / 2,
-             area.top() + (area.height() - kOuterSize.height()) / 2);
-    }
+    pryx::PlaceOnScreen(*this, kOuterSize);
 }
 
 void frmHowToPlay::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
+#include "platform/LabelWidth.h"
 #include "platform/PictureBox.h"
 
 #include <QComboBox>
@@ -44,7 +45,7 @@ void frmSelect::Form_Resize()
     pryx::PaintGradient(*this);
 
     const int comboHeight = cmbScore->height();
-    lblScore->resize(QFontMetrics(lblScore->font()).horizontalAdvance(lblScore->text()) + 2, comboHeight);
+    lblScore->resize(pryx::LabelWidthForCaption(lblScore->font(), lblScore->text()), comboHeight);
 
     // Without the picture library the banner is an empty strip.
     picText->setPixelSize(QSize(0, 0));

@@ -5,6 +5,7 @@
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 #include "select/TabbedItemDelegate.h"
 #include "select/WrappingButton.h"
 
@@ -155,13 +156,7 @@ void frmSelect::Form_Load()
 // on the screen; showEvent corrects the inner size then.
 void frmSelect::placeOnScreen()
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(QSize(kDesignWidth, kDesignHeight) - frame);
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - kDesignWidth) / 2, area.top() + (area.height() - kDesignHeight) / 2);
-    }
+    pryx::PlaceOnScreen(*this, QSize(kDesignWidth, kDesignHeight));
 }
 
 void frmSelect::showEvent(QShowEvent *event)

@@ -51,4 +51,11 @@ QString PlainScoreCaption(int32_t score)
     return QStringLiteral("$ ") + QString::number(score);
 }
 
+QRect RoundedRect(double left, double top, double width, double height)
+{
+    const int l = qRound(left);
+    const int t = qRound(top);
+    return QRect(l, t, qMax(0, qRound(left + width) - l), qMax(0, qRound(top + height) - t));
+}
+
 } // namespace pryx

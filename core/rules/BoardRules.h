@@ -2,6 +2,7 @@
 // The layout's figures, all derived from the window's width (the board never
 // looks at the height). Cell values and the other rules of play are in
 // PlayRules.h.
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -30,6 +31,10 @@ BoardGeometry ComputeBoardGeometry(double SW, double gap = 5);
 // middle line, so that all five value rows stay on the screen with a gap
 // below them. A window tall enough gets exactly the width's layout.
 BoardGeometry ComputeBoardGeometry(double SW, double SH, double gap);
+
+// The rectangle whose edges are these edges rounded to whole pixels, each on
+// its own (so neighbours rounded alike stay edge to edge); never negative.
+QRect RoundedRect(double left, double top, double width, double height);
 
 // Top of team i's name in the left margin for a line height L.
 double TeamLabelTop(int i, double H, double L);
