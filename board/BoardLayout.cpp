@@ -86,8 +86,10 @@ void frmMain::Form_Resize()
 
 void frmMain::vseCategory_RealignFrame(int Index)
 {
+    // A long title, or one word wider than the panel, shrinks until it fits
+    // rather than running off both sides of its panel.
     CaptionPanel &V = *vseCategory[Index];
-    CramText(V.caption(), V, 8, 0.8 * V.width(), 0.8 * V.height());
+    CramText(V.caption(), V, 8, 0.8 * V.width(), 0.8 * V.height(), pryx::Overflow::ShrunkWhereItFits);
 }
 
 void frmMain::vseQuestion_RealignFrame(int Index)
@@ -97,13 +99,12 @@ void frmMain::vseQuestion_RealignFrame(int Index)
 }
 
 void frmMain::CramText(const QString &S, CaptionPanel &V, double FS, double MaxWidth, double MaxHeight,
-                       bool ShrinkUntilFits)
+                       pryx::Overflow Overflow)
 {
     // Measured in V's own face, weight and slant at V's resolution, so what
     // fits here fits on the panel.
     pryx::QtTextMeasurer measurer(V.font(), &V);
-    const pryx::CramResult fit = ShrinkUntilFits ? pryx::CramTextToFit(S, FS, MaxWidth, MaxHeight, measurer)
-                                                 : pryx::CramText(S, FS, MaxWidth, MaxHeight, measurer);
+    const pryx::CramResult fit = pryx::CramTextToFit(S, FS, MaxWidth, MaxHeight, measurer, Overflow);
     V.setFontSize(fit.fontSize);
     V.setCaption(fit.caption);
 }

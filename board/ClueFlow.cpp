@@ -113,7 +113,8 @@ QString frmMain::LookupInSet(const QString &Section, const QString &Key, const Q
 
 void frmMain::CramIntoTV(const QString &Text)
 {
-    CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height(), true);
+    CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height(),
+             pryx::Overflow::Shrunk);
 }
 
 void frmMain::vseQuestion_MouseDown(int Index, int Button, int Shift)
@@ -184,10 +185,7 @@ void frmMain::ChooseCell(int Index)
         CurrentValue = 100;
     } else {
         SetTv(pryx::TvStep::Nothing);
-        vseTV->setFontName(cell.fontName());
         vseTV->setFontSize(cell.fontSize());
-        vseTV->setFontBold(cell.fontBold());
-        vseTV->setFontItalic(cell.fontItalic());
         vseTV->setCaption(cell.caption());
         ZoomTV(cell, state.ScreenPictureIds[0]);
         if (Gone(self))

@@ -55,6 +55,8 @@ bool frmMain::SetUpNormalRound(int Round)
     auto &state = context_.state;
     ShowBoardRows(false);
     state.ClearedCells = 0;
+    // A title stashed in the last round must not come back in this one.
+    StashedTitle.fill(QString());
     std::array<QString, rules::kColumnCount> titles;
     for (int column = 0; column < rules::kColumnCount; ++column) {
         QString &title = titles[column];
@@ -101,6 +103,7 @@ void frmMain::SetUpFinalRound()
     auto &state = context_.state;
     QPointer<frmMain> self(this);
     ShowBoardRows(false);
+    StashedTitle.fill(QString());
     context_.session.beginRound({}, {}); // an empty grid: every cell unused
     for (int cell = 0; cell < rules::kCellCount; ++cell) {
         vseQuestion[cell]->show();

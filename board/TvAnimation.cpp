@@ -54,12 +54,8 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     vseTV->show();
     vseTV->raise();
     vseTV->repaintNow();
-    // The panel's whole font, not just its size: a category title stays as
-    // bold and slanted on the TV as on the board (for a cell the caller has
-    // already given the TV the cell's font).
-    vseTV->setFontName(V.fontName());
-    vseTV->setFontBold(V.fontBold());
-    vseTV->setFontItalic(V.fontItalic());
+    // The size only: the TV keeps its own plain face, so the answers that
+    // follow a reveal or a daily double are not set bold and slanted.
     vseTV->setFontSize(V.fontSize());
 
     for (int step = 0; step < 5; ++step) {

@@ -8,6 +8,7 @@
 // Scoring.cpp, Rounds.cpp).
 #include "core/rules/BoardRules.h"
 #include "core/rules/Cue.h"
+#include "core/rules/TextFit.h"
 #include "core/rules/TvStep.h"
 #include "core/session/GameSession.h"
 #include "platform/CaptionPanel.h"
@@ -85,10 +86,10 @@ public:
     void Form_Resize();
     void vseCategory_RealignFrame(int Index);
     void vseQuestion_RealignFrame(int Index);
-    // ShrinkUntilFits: go on below the search's result until the text fits
-    // (the TV's clues, which must never be cut off).
+    // Overflow: whether a text that still overflows at the search's result
+    // goes on shrinking (the TV's clues and the titles, never cut off).
     void CramText(const QString &S, pryx::CaptionPanel &V, double FS, double MaxWidth, double MaxHeight,
-                  bool ShrinkUntilFits = false);
+                  pryx::Overflow Overflow = pryx::Overflow::Kept);
     // The title size of the layout (10, 15 or 20 points by the banner picture).
     double TitleSize() const;
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/FolderChangeHook.h"
 #include "dialogs/clsOpenSaveDlgFlags.h"
+#include "platform/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ QString refusalOf(const FileDialogRequest &request, const QStringList &files, QW
                 .arg(file);
         if (!request.save && has(request.flags, clsOpenSaveDlgFlags::kCreatePrompt) && !info.exists()) {
             const auto answer = QMessageBox::question(
-                parent, QString(),
+                parent, kProgramTitle,
                 QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(file));
             if (answer != QMessageBox::Yes)
                 return QStringLiteral("-"); // asked already; back to the dialog without a further message
@@ -147,7 +148,7 @@ FileDialogResult QtFileDialogBackend::run(const FileDialogRequest &request)
         const QString refusal = refusalOf(request, files, &dialog);
         if (!refusal.isEmpty()) {
             if (refusal != QLatin1String("-"))
-                QMessageBox::warning(&dialog, request.title, refusal);
+                QMessageBox::warning(&dialog, request.title.isEmpty() ? kProgramTitle : request.title, refusal);
             continue;
         }
         result.accepted = !files.isEmpty();

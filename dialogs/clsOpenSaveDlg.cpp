@@ -3,7 +3,10 @@
 #include "dialogs/FileDialogBackend.h"
 #include "dialogs/FolderChangeHook.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
 
 namespace {
 
@@ -49,6 +52,17 @@ QString bufferTextFor(const QStringList &files)
     for (const QString &file : files)
         text += kNul + QFileInfo(file).fileName();
     return text + kNul;
+}
+
+// Why the platform cannot use this path, or empty when it can.
+QString unusablePathReason(const QString &path)
+{
+    if (QFile::encodeName(path).size() >= PATH_MAX)
+        return QStringLiteral("This path is too long to be used (at most %1 bytes):").arg(PATH_MAX - 1);
+    for (const QString &part : path.split(kSeparator, Qt::SkipEmptyParts))
+        if (QFile::encodeName(part).size() > NAME_MAX)
+            return QStringLiteral("This name is too long to be used (at most %1 bytes):").arg(NAME_MAX);
+    return {};
 }
 
 } // namespace
@@ -147,6 +161,7 @@ QString clsOpenSaveDlg::FileNameOnly() const
 
 bool clsOpenSaveDlg::show(bool save)
 {
+    failure_.clear();
     record_.flags = flags_.Value();
     record_.hook = nullptr;
     if (preventUserFolderChanges_) {
@@ -170,10 +185,19 @@ bool clsOpenSaveDlg::show(bool save)
     if (!result.accepted || result.files.isEmpty())
         return false;
 
-    // A choice that does not fit the buffer is the dialog's failure.
+    // A choice the platform cannot use is the dialog's failure, and says why.
+    for (const QString &file : result.files) {
+        const QString reason = unusablePathReason(file);
+        if (!reason.isEmpty()) {
+            failure_ = reason + QStringLiteral("\r\n\r\n") + file;
+            return false;
+        }
+    }
     const QString text = bufferTextFor(result.files);
-    if (text.size() >= qsizetype(OpenFileNameRecord::kFileBufferSize))
+    if (text.size() >= qsizetype(OpenFileNameRecord::kFileBufferSize)) {
+        failure_ = QStringLiteral("These names are too long together to be used.");
         return false;
+    }
     setFileName(text);
 
     const QString first = QFileInfo(result.files.first()).fileName();

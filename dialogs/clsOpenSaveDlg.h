@@ -17,7 +17,8 @@ class FileDialogBackend;
 // The dialog description handed to the dialog. A text field that is empty
 // (std::nullopt) is "none", which differs from an empty text.
 struct OpenFileNameRecord {
-    static constexpr uint32_t kFileBufferSize = 260;
+    // A path as long as the platform allows (PATH_MAX, with its NUL).
+    static constexpr uint32_t kFileBufferSize = 4096;
 
     uint32_t structSize = 76;
     QWidget *owner = nullptr;
@@ -26,7 +27,7 @@ struct OpenFileNameRecord {
     std::optional<QString> customFilter;
     uint32_t customFilterSize = 0;
     uint32_t filterIndex = 0;
-    QString file = QString(kFileBufferSize, QChar(0)); // always 260 characters
+    QString file = QString(kFileBufferSize, QChar(0)); // always kFileBufferSize characters
     uint32_t fileSize = kFileBufferSize;
     std::optional<QString> fileTitle;
     uint32_t fileTitleSize = 0;
@@ -85,6 +86,9 @@ public:
     // True when the user confirmed a file; cancel and failure both give false.
     bool ShowOpen() { return show(false); }
     bool ShowSaveAs() { return show(true); }
+    // Why the last Show call failed, for the user (empty after a cancel or
+    // a success).
+    QString FailureText() const { return failure_; }
 
     const OpenFileNameRecord &record() const { return record_; }
 
@@ -96,4 +100,5 @@ private:
     OpenFileNameRecord record_;
     clsOpenSaveDlgFlags flags_{kDefaultFlags};
     bool preventUserFolderChanges_ = false;
+    QString failure_;
 };

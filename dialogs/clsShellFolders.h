@@ -13,4 +13,13 @@ public:
     // identifier or a folder that does not exist. `hwnd` owns any message
     // the lookup might show (it shows none).
     QString GetSpecialFolderLocation(QWidget *hwnd, int CSIDL) const;
+
+    // For a command that needs the folder: the same, but a folder the
+    // account names and that does not exist yet is created first. `error`
+    // says why there is none when the result is empty.
+    struct CreatedFolder {
+        QString path;
+        QString error;
+    };
+    CreatedFolder CreateSpecialFolder(int CSIDL) const;
 };

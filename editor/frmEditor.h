@@ -106,6 +106,8 @@ private:
     void SecsFocusMoved(QWidget *now);
 
     // File command pieces.
+    void ApplySecondsRule();
+    void TellFailure(const QString &text, const QString &title);
     QString DocumentsOrProgramFolder();
     bool ConfirmAppendedNameReplace(const QString &path);
 

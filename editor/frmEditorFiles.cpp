@@ -31,8 +31,30 @@ void SetCommonDialogFlags(clsOpenSaveDlgFlags &flags)
 
 } // namespace
 
+void frmEditor::ApplySecondsRule()
+{
+    // A menu command can be chosen while the seconds field still has the
+    // focus: its rule applies before anything is saved or dropped.
+    const QString ruled = pryx::SecondsOnLeaving(txtSecs->text());
+    if (ruled != txtSecs->text())
+        txtSecs_LostFocus();
+}
+
+void frmEditor::TellFailure(const QString &text, const QString &title)
+{
+    if (text.isEmpty())
+        return;
+    pryx::PromptRequest request;
+    request.text = text;
+    request.icon = pryx::PromptIcon::Exclamation;
+    request.title = title;
+    request.parent = this;
+    context_.services.prompts->ask(request);
+}
+
 bool frmEditor::ConfirmSaveWork(const QString &title)
 {
+    ApplySecondsRule();
     if (!IsModified())
         return true;
     pryx::PromptRequest request;
@@ -63,8 +85,13 @@ void frmEditor::mnuNew_Click()
 
 QString frmEditor::DocumentsOrProgramFolder()
 {
-    const QString documents = clsShellFolders().GetSpecialFolderLocation(this, CSIDL_PERSONAL);
-    return pryx::FolderWithSeparator(documents.isEmpty() ? context_.state.ProgramFolder : documents);
+    // The dialogs start in the documents folder, made first if the account
+    // has none yet.
+    const clsShellFolders::CreatedFolder documents = clsShellFolders().CreateSpecialFolder(CSIDL_PERSONAL);
+    if (documents.path.isEmpty())
+        TellFailure(QStringLiteral("The documents folder could not be made ready: ") + documents.error,
+                    pryx::kProgramTitle);
+    return pryx::FolderWithSeparator(documents.path.isEmpty() ? context_.state.ProgramFolder : documents.path);
 }
 
 void frmEditor::mnuOpen_Click()
@@ -79,8 +106,12 @@ void frmEditor::mnuOpen_Click()
     dialog.setHwndOwner(this);
     SetCommonDialogFlags(dialog.Flags());
     dialog.Flags().setFileMustExist(true);
+    // One set at a time: several files would come back as their folder.
+    dialog.Flags().setAllowMultiSelect(false);
     if (dialog.ShowOpen())
         LoadSetFile(dialog.FileName());
+    else
+        TellFailure(dialog.FailureText(), QStringLiteral("Open"));
 }
 
 void frmEditor::LoadSetFile(const QString &path)
@@ -119,7 +150,12 @@ bool frmEditor::ConfirmAppendedNameReplace(const QString &path)
 
 void frmEditor::mnuSave_Click()
 {
-    const pryx::SaveProposal proposal = pryx::ProposeSaveLocation(currentFileBase_, DocumentsOrProgramFolder());
+    ApplySecondsRule();
+    pryx::SaveProposal proposal = pryx::ProposeSaveLocation(currentFileBase_, QString());
+    // An opened set may lie where this user cannot write (the program's own
+    // samples, for one): the new file goes to the documents folder then.
+    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder))
+        proposal.folder = DocumentsOrProgramFolder();
     clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setFileName(proposal.name);
     dialog.setInitialDir(proposal.folder);
@@ -128,8 +164,10 @@ void frmEditor::mnuSave_Click()
     SetCommonDialogFlags(dialog.Flags());
     dialog.Flags().setNoReadOnlyReturn(true);
     dialog.Flags().setOverwritePrompt(true);
-    if (!dialog.ShowSaveAs())
+    if (!dialog.ShowSaveAs()) {
+        TellFailure(dialog.FailureText(), QStringLiteral("Save As..."));
         return;
+    }
 
     const QString chosen = dialog.FileName();
     const QString path = pryx::WithSetExtension(chosen);

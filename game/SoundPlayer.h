@@ -5,7 +5,9 @@
 // hand in one of their own.
 #include "core/rules/Cue.h"
 
+#include <QTimer>
 #include <cstdint>
+#include <optional>
 
 namespace pryx {
 
@@ -20,7 +22,8 @@ public:
     virtual bool hasLibrary() const = 0;
     // Opens the device; 0 when it is ready, else the library's code.
     virtual int32_t openDevice(int32_t window) = 0;
-    // Closes the device; a cue still loaded dies with it.
+    // Closes the device; a cue still loaded dies with it, except the closing
+    // march, which plays to its end first.
     virtual void closeDevice() = 0;
 
     // Starts the cue, cutting off the one before; returns at once.
@@ -31,7 +34,9 @@ public:
 
 class LibrarySoundPlayer final : public SoundPlayer {
 public:
-    LibrarySoundPlayer(GameState &state, Sleeper &sleeper) : state_(state), sleeper_(sleeper) {}
+    // `pollMilliseconds`: how often a closed board's march is asked whether
+    // it has ended.
+    LibrarySoundPlayer(GameState &state, Sleeper &sleeper, int pollMilliseconds = 250);
 
     bool hasLibrary() const override;
     int32_t openDevice(int32_t window) override;
@@ -39,9 +44,17 @@ public:
     void play(Cue cue) override;
     void playToEnd(Cue cue) override;
 
+    // The device is still open for the closing march of a board that closed.
+    bool finishingMarch() const { return marchTimer_.isActive(); }
+
 private:
+    void shutDown();
+    void shutDownOnceTheMarchEnds();
+
     GameState &state_;
     Sleeper &sleeper_;
+    std::optional<Cue> loadedCue_; // the cue last started, while it may still play
+    QTimer marchTimer_;
 };
 
 } // namespace pryx

@@ -71,6 +71,7 @@ void ReleaseLibraries(GameState &state)
         state.Sound.clear();
         state.SoundLibrary->unload();
         state.SoundLibrary.reset();
+        state.CurrentSound = 0; // died with the device
     }
     if (state.PictureLibrary) {
         state.Pictures.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The program's two kinds of waiting. The TV animations pause: the real one
-// keeps the window painting but leaves clicks and keys for afterwards. A cue
-// played to its end waits while every window event is handled.
+// keeps the window painting and the timers running, and discards the clicks
+// and keys made meanwhile. A cue played to its end waits while every window
+// event is handled.
 
 namespace pryx {
 

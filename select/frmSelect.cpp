@@ -192,9 +192,10 @@ void frmSelect::cmdStart_Click()
         delete entry;
         lstQuestions->clearSelection();
         if (lstQuestions->count() == 0) {
+            // The libraries stay: a set imported or saved afterwards must
+            // still play with its sounds and pictures.
             prompts.tell(QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."),
                          pryx::PromptIcon::Critical, pryx::kProgramTitle, this);
-            pryx::ReleaseLibraries(context_.state);
         }
         return;
     }

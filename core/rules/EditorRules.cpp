@@ -1,5 +1,7 @@
 #include "core/rules/EditorRules.h"
 
+#include <QFileInfo>
+
 #include <QRegularExpression>
 
 namespace pryx {
@@ -60,6 +62,12 @@ QString WithSetExtension(const QString &fileName)
     if (fileName.endsWith(kSetExtension, Qt::CaseInsensitive))
         return fileName;
     return fileName + kSetExtension;
+}
+
+bool FolderTakesNewFiles(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
 }
 
 } // namespace pryx

@@ -23,6 +23,9 @@ struct SaveProposal {
 };
 SaveProposal ProposeSaveLocation(const QString &fileBase, const QString &fallbackFolder);
 
+// True when a new file can be made in the folder by this user.
+bool FolderTakesNewFiles(const QString &folder);
+
 // The chosen name with ".TQ2" behind it unless it already ends in that
 // extension in any letter case.
 QString WithSetExtension(const QString &fileName);

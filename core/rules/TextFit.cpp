@@ -164,10 +164,15 @@ CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeig
     return result;
 }
 
-CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer)
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer,
+                         Overflow overflow)
 {
     CramResult result = CramText(S, FS, maxWidth, maxHeight, measurer);
+    if (overflow == Overflow::Kept)
+        return result;
     Fitter fitter(S, maxWidth, maxHeight, measurer);
+    if (overflow == Overflow::ShrunkWhereItFits && !fitter.fitsAt(kMinFontSize))
+        return result;
     double size = result.fontSize;
     while (size - 1 >= kMinFontSize && !fitter.fitsAt(size))
         size -= 1;

@@ -57,9 +57,18 @@ struct CramResult {
 // kMinFontSize. The measurer is left at the returned size.
 CramResult CramText(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer);
 
+// What becomes of a text that still overflows at the size the search found.
+enum class Overflow {
+    Kept,             // the search's size stands
+    Shrunk,           // whole points smaller until it fits, down to kMinFontSize
+    ShrunkWhereItFits // the same where some size fits; a box too small for any
+                      // (a window shrunk to nothing) keeps the search's size
+};
+
 // CramText, then, for a text that still does not fit (a long answer on the
-// TV), whole points smaller until it does or kMinFontSize is reached, so
-// no part of a clue is ever cut off the screen.
-CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer);
+// TV, a long title), whole points smaller as `overflow` says, so no part of
+// it is ever cut off.
+CramResult CramTextToFit(const QString &S, double FS, double maxWidth, double maxHeight, TextMeasurer &measurer,
+                         Overflow overflow = Overflow::Shrunk);
 
 } // namespace pryx

@@ -61,6 +61,8 @@ private slots:
     void everyCaptionFitsItsPanel();
     void bannerStripFromTheMiddleOfThePicture();
     void zeroWidthNeitherFailsNorHangs();
+    void longTitlesShrinkIntoTheirPanel_data();
+    void longTitlesShrinkIntoTheirPanel();
 };
 
 void tst_boardlayout::figuresAtWidth1024_data()
@@ -227,6 +229,33 @@ void tst_boardlayout::everyCaptionFitsItsPanel()
     QVERIFY(b.vseCategory[0]->caption().contains(QLatin1Char('\n')));
     QCOMPARE(QString(b.vseCategory[0]->caption()).replace(QLatin1Char('\n'), QLatin1Char(' ')),
              QStringLiteral("Famous Rivers"));
+}
+
+void tst_boardlayout::longTitlesShrinkIntoTheirPanel_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("one long word, 640") << 640 << "Electroencephalography";
+    QTest::newRow("one long word, 1920") << 1920 << "Pneumonoultramicroscopicsilicovolcanoconiosis";
+    QTest::newRow("many words, 1024")
+        << 1024 << "The Longest Rivers and Highest Mountains of the Seven Continents of the World";
+}
+
+// Titles that the search leaves too large shrink until they fit, never
+// running off the sides of their panel.
+void tst_boardlayout::longTitlesShrinkIntoTheirPanel()
+{
+    QFETCH(int, width);
+    QFETCH(QString, title);
+    BoardFixture f;
+    frmMain &b = f.board(width, width * 3 / 4);
+    pryx::CaptionPanel &panel = *b.vseCategory[3];
+    panel.setCaption(title);
+    b.vseCategory_RealignFrame(3);
+    const QSizeF text = captionSize(panel);
+    QVERIFY2(text.width() <= 0.8 * panel.width() + 0.5, qPrintable(QString::number(text.width())));
+    QVERIFY2(text.height() <= 0.8 * panel.height() + 0.5, qPrintable(QString::number(text.height())));
+    QCOMPARE(QString(panel.caption()).replace(QLatin1Char('\n'), QLatin1Char(' ')), title);
 }
 
 void tst_boardlayout::bannerStripFromTheMiddleOfThePicture()

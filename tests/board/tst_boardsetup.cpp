@@ -14,7 +14,7 @@ using pryxtest::BoardFixture;
 namespace {
 
 const QString kSoundInitFailed = QStringLiteral(
-    "I am unable to initialize DirectSound. This might be caused if a sound is currently playing. "
+    "I am unable to initialize the sound device. This might be caused if a sound is currently playing. "
     "Click RETRY after all sounds have stopped to try again. Click CANCEL to play the game WITHOUT sound.");
 
 void processDeferredDeletes()

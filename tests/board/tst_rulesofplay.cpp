@@ -109,6 +109,10 @@ private slots:
     void nextRoundKeyDuringChimeMovesOneRound();
     void quitDuringClearedChime();
     void closingDuringThinkingTime();
+    void aNewRoundForgetsTheStashedTitles_data();
+    void aNewRoundForgetsTheStashedTitles();
+    void theTvKeepsItsPlainFace_data();
+    void theTvKeepsItsPlainFace();
 };
 
 void RulesOfPlayTest::initTestCase()
@@ -752,6 +756,76 @@ void RulesOfPlayTest::closingDuringThinkingTime()
     QVERIFY(play.closed());
     QVERIFY(play.prompts.shown.isEmpty());
     QTRY_VERIFY(play.board.isNull());
+}
+
+void RulesOfPlayTest::aNewRoundForgetsTheStashedTitles_data()
+{
+    QTest::addColumn<bool>("toTheFinal");
+    QTest::newRow("a round without that column") << false;
+    QTest::newRow("the final's empty grid") << true;
+}
+
+// Round 1's column 2 goes off the board (its title into the stash); the next
+// round has no title there, so putting a cell back does nothing.
+void RulesOfPlayTest::aNewRoundForgetsTheStashedTitles()
+{
+    QFETCH(bool, toTheFinal);
+    BoardPlay play;
+    const QByteArray round2 = RoundSection(2, Titles(2, {0, 1, 3, 4, 5})) + CluesOf(2);
+    QVERIFY(play.writeSetText(RoundSection(1, Titles(1, {0, 1, 2, 3, 4, 5})) + CluesOf(1) +
+                              (toTheFinal ? QByteArray() : round2) + FinalSection()));
+    frmMain *board = play.start(2);
+    for (int cell : {2, 8, 14, 20, 26})
+        play.override(cell);
+    QCOMPARE(board->StashedTitle[2], QStringLiteral("R1C2"));
+
+    play.nextRoundKey();
+    QCOMPARE(int(play.state().CurrentRound), toTheFinal ? 3 : 2);
+    if (toTheFinal) {
+        play.nextOnTV();
+        play.nextOnTV();
+        play.nextOnTV();
+        play.nextOnTV();
+    }
+    QVERIFY(!play.tvShown());
+    for (const QString &stash : board->StashedTitle)
+        QVERIFY(stash.isEmpty());
+    const int cleared = play.state().ClearedCells;
+    play.override(14);
+    QVERIFY(board->vseCategory[2]->caption().isEmpty());
+    QVERIFY(board->vseQuestion[14]->caption().isEmpty());
+    QCOMPARE(int(play.state().ClearedCells), cleared);
+}
+
+void RulesOfPlayTest::theTvKeepsItsPlainFace_data()
+{
+    QTest::addColumn<bool>("revealFirst");
+    QTest::addColumn<int>("cell");
+    QTest::newRow("an ordinary cell") << false << 0;
+    QTest::newRow("after the category reveal") << true << 0;
+    QTest::newRow("a daily double first") << false << 29;
+}
+
+// The TV's answers and questions stay in the TV's plain face, whatever
+// panel the TV grew out of before.
+void RulesOfPlayTest::theTvKeepsItsPlainFace()
+{
+    QFETCH(bool, revealFirst);
+    QFETCH(int, cell);
+    BoardPlay play; // daily doubles in cells 29 and 28
+    QVERIFY(play.writeSet(pryx::FullSampleSet()));
+    frmMain *board = play.start(2);
+    if (revealFirst)
+        QTest::mouseClick(board->vseCategory[0], Qt::LeftButton);
+    play.press(cell);
+    if (cell == 29)
+        play.nextOnTV();
+    QVERIFY(play.tvText().endsWith(QStringLiteral("A%1").arg(cell / 6)));
+    QVERIFY(!board->vseTV->fontBold());
+    QVERIFY(!board->vseTV->fontItalic());
+    play.nextOnTV();
+    QVERIFY(!board->vseTV->fontBold());
+    QVERIFY(!board->vseTV->fontItalic());
 }
 
 QTEST_MAIN(RulesOfPlayTest)

@@ -107,7 +107,8 @@ void tst_tvanimation::categoryZoomGrowsTheTitleWithTheWidth()
     QCOMPARE(b.TvMarker(), QStringLiteral("NO"));
     QVERIFY(qAbs(b.vseTV->fontSize() - startSize * 1000.0 / startWidth) < 1e-6 * startSize * 1000.0 / startWidth);
     QVERIFY(b.vseTV->fontSize() > 5 * startSize);
-    QVERIFY(b.vseTV->fontBold() && b.vseTV->fontItalic());
+    // Only the size: the TV keeps its plain face for the texts that follow.
+    QVERIFY(!b.vseTV->fontBold() && !b.vseTV->fontItalic());
 }
 
 void tst_tvanimation::teamLabelsOnTheTvAfterAZoom_data()

@@ -62,8 +62,9 @@ private slots:
         QCOMPARE(r.customFilter, std::nullopt);
         QCOMPARE(r.customFilterSize, 0u);
         QCOMPARE(r.filterIndex, 0u);
-        QCOMPARE(r.file, QString(260, QChar(0)));
-        QCOMPARE(r.fileSize, 260u);
+        // The name buffer holds a path as long as the platform allows.
+        QCOMPARE(r.file, QString(4096, QChar(0)));
+        QCOMPARE(r.fileSize, 4096u);
         QCOMPARE(r.fileTitle, std::nullopt);
         QCOMPARE(r.initialDir, std::nullopt);
         QCOMPARE(r.title, std::nullopt);
@@ -158,9 +159,10 @@ private slots:
                                << "/home/host/Documents/Quiz.TQ2";
         QTest::newRow("empty") << ""
                                << "";
-        QTest::newRow("259 characters") << QString(259, 'x') << QString(259, 'x');
-        QTest::newRow("260 characters") << QString(260, 'x') << "";
-        QTest::newRow("300 characters") << QString(300, 'x') << "";
+        QTest::newRow("300 characters") << QString(300, 'x') << QString(300, 'x');
+        QTest::newRow("4095 characters") << QString(4095, 'x') << QString(4095, 'x');
+        QTest::newRow("4096 characters") << QString(4096, 'x') << "";
+        QTest::newRow("5000 characters") << QString(5000, 'x') << "";
     }
     void fileName()
     {
@@ -171,9 +173,9 @@ private slots:
         dlg.setFileName(QStringLiteral("something before"));
         dlg.setFileName(written);
         QCOMPARE(dlg.FileName(), readBack);
-        QCOMPARE(dlg.record().file.size(), 260);
-        QCOMPARE(dlg.record().fileSize, 260u);
-        QCOMPARE(dlg.record().file.left(qMin<qsizetype>(written.size(), 260)), written.left(260));
+        QCOMPARE(dlg.record().file.size(), 4096);
+        QCOMPARE(dlg.record().fileSize, 4096u);
+        QCOMPARE(dlg.record().file.left(qMin<qsizetype>(written.size(), 4096)), written.left(4096));
     }
 
     void nameParts_data()
@@ -365,14 +367,48 @@ private slots:
                  QStringLiteral("/sets") + nul() + "a.TQ2" + nul() + "b.TQ2" + nul() + nul());
     }
 
-    void choiceTooLongForTheBufferFails()
+    // What the platform accepts is taken; what it cannot use fails with a
+    // reason for the user, and leaves the name as it was.
+    void choiceLengths_data()
     {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("reason");
+        const QString deep = QStringLiteral("/sets") + QStringLiteral("/folder").repeated(60) + "/Quiz.TQ2";
+        QTest::newRow("over 260 characters in short names") << deep << true << "";
+        QTest::newRow("a name of 255 bytes") << QLatin1Char('/') + QString(255, 'x') << true << "";
+        QTest::newRow("a name of 256 bytes") << QLatin1Char('/') + QString(256, 'x') << false << "name is too long";
+        QTest::newRow("a name of 128 two-byte characters")
+            << QLatin1Char('/') + QString(128, QChar(0xE9)) << false << "name is too long";
+        QTest::newRow("a path of 4096 bytes")
+            << (QStringLiteral("/") + QString(200, 'x')).repeated(21).left(4096) << false << "path is too long";
+    }
+    void choiceLengths()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, taken);
+        QFETCH(QString, reason);
         ScriptedFileDialogs dialogs;
-        dialogs.pushChoice(QLatin1Char('/') + QString(259, 'x'));
+        dialogs.pushChoice(choice);
         clsOpenSaveDlg dlg(dialogs);
         dlg.setFileName(QStringLiteral("Quiz.TQ2"));
-        QVERIFY(!dlg.ShowSaveAs());
-        QCOMPARE(dlg.FileName(), QStringLiteral("Quiz.TQ2"));
+        QCOMPARE(dlg.ShowSaveAs(), taken);
+        QCOMPARE(dlg.FileName(), taken ? choice : QStringLiteral("Quiz.TQ2"));
+        if (taken) {
+            QVERIFY(dlg.FailureText().isEmpty());
+        } else {
+            QVERIFY2(dlg.FailureText().contains(reason), qPrintable(dlg.FailureText()));
+            QVERIFY(dlg.FailureText().endsWith(choice));
+        }
+    }
+
+    void cancelIsNoFailure()
+    {
+        ScriptedFileDialogs dialogs;
+        dialogs.pushCancel();
+        clsOpenSaveDlg dlg(dialogs);
+        QVERIFY(!dlg.ShowOpen());
+        QVERIFY(dlg.FailureText().isEmpty());
     }
 
     void resultFlagsReportReadOnlyAndOtherExtension()

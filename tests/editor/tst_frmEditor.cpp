@@ -285,10 +285,12 @@ void tst_frmEditor::timerTypedJustBeforeACommandIsSaved()
     EditorFixture::leave(editor.txtSecs, Qt::MenuBarFocusReason);
     QCOMPARE(editor.txtSecs->text(), QStringLiteral("3"));
 
+    // The command applies the field's rule first: 3 is outside 5..60.
     const QString path = f.documents() + QStringLiteral("short.TQ2");
     f.dialogs.pushChoice(path);
     editor.mnuSave->trigger();
-    QVERIFY(EditorFixture::readFile(path).contains("\r\nTimer=3\r\n"));
+    QVERIFY(EditorFixture::readFile(path).contains("\r\nTimer=20\r\n"));
+    QCOMPARE(editor.txtSecs->text(), QStringLiteral("20"));
     QVERIFY(!editor.IsModified());
 
     f.dialogs.pushChoice(path);

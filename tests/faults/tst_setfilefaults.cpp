@@ -93,12 +93,20 @@ void tst_SetFileFaults::setChangedBeforeStart()
     QVERIFY(!f.game->existingBoard());
     QVERIFY(select.isVisible());
     QCOMPARE(EntryNames(select), onlySet ? QStringList() : QStringList({QStringLiteral("Other.TQ2")}));
-    // The device was never opened; with no set left the libraries are freed.
-    QCOMPARE(f.sound.calls(), onlySet ? QStringList({QStringLiteral("shutdown")}) : QStringList());
+    // The device was never opened, and the libraries stay loaded for the
+    // sets that may come.
+    QCOMPARE(f.sound.calls(), QStringList());
+    QVERIFY(f.game->context.state.SoundLibrary);
     if (onlySet) {
         QCOMPARE(ShownTexts(f.prompts),
                  pryx::kProgramTitle + QStringLiteral(": I'm sorry, but I am unable to locate any valid .TQ2 files."));
-        QVERIFY(!f.game->context.state.SoundLibrary);
+        // A set that comes back later plays with its sounds.
+        QVERIFY(f.writeSet());
+        select.PopulateTQ2(true);
+        QPointer<frmMain> board = f.startGame();
+        QVERIFY(board);
+        QVERIFY(f.sound.calls().contains(QStringLiteral("init")));
+        QVERIFY(f.playToEnd(board));
     } else {
         QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(ShownTexts(f.prompts)));
         // The other set still plays.

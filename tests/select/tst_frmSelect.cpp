@@ -293,8 +293,9 @@ private slots:
             QCOMPARE(f.prompts.shown[0].text,
                      QStringLiteral("I'm sorry, but I am unable to locate any valid .TQ2 files."));
             QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Critical);
-            QVERIFY(!f.game->context.state.SoundLibrary);
-            QVERIFY(!f.game->context.state.Sound.PRYX_PlaySound);
+            // The libraries stay for the sets that come later.
+            QVERIFY(f.game->context.state.SoundLibrary);
+            QVERIFY(f.game->context.state.Sound.PRYX_PlaySound);
         }
     }
 
