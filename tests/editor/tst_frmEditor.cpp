@@ -142,6 +142,13 @@ private slots:
     void roundTripKeepsTheTypedTexts();
     void closingShowsTheSelectionWindow();
     void panelsFollowTheWindowSize();
+    void saveAsAvoidsAFolderItCannotWrite_data();
+    void saveAsAvoidsAFolderItCannotWrite();
+    void openTakesOneFile();
+    void longPaths_data();
+    void longPaths();
+    void aMissingDocumentsFolderIsMade();
+    void aDocumentsFolderThatCannotBeMadeIsReported();
 };
 
 void tst_frmEditor::opensWithANewSet()
@@ -868,4 +875,124 @@ void tst_frmEditor::panelsFollowTheWindowSize()
 }
 
 QTEST_MAIN(tst_frmEditor)
+void tst_frmEditor::saveAsAvoidsAFolderItCannotWrite_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("a read-only folder") << false;
+    QTest::newRow("a folder that has gone since") << true;
+}
+
+// An opened set that lies where this user cannot write (the program's own
+// samples when installed): Save As proposes the documents folder instead.
+void tst_frmEditor::saveAsAvoidsAFolderItCannotWrite()
+{
+    QFETCH(bool, gone);
+    EditorFixture f;
+    const QString folder = f.home.filePath(QStringLiteral("program samples"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/OldClassics.TQA");
+    QVERIFY(EditorFixture::writeFile(path, SetFileText(NamedSet(1, 2), true)));
+    frmEditor &editor = f.openEditor();
+    f.dialogs.pushChoice(path);
+    editor.mnuOpen->trigger();
+    if (gone) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into any folder");
+        }
+    }
+
+    f.dialogs.pushChoice(f.documents() + QStringLiteral("OldClassics"));
+    editor.mnuSave->trigger();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(f.dialogs.requests.last().initialFolder, f.documents());
+    QCOMPARE(f.dialogs.requests.last().fileName, QStringLiteral("OldClassics"));
+    QVERIFY(QFileInfo::exists(f.documents() + QStringLiteral("OldClassics.TQ2")));
+    QVERIFY(f.prompts.shown.isEmpty());
+}
+
+// Several files chosen at once would come back as their folder.
+void tst_frmEditor::openTakesOneFile()
+{
+    EditorFixture f;
+    frmEditor &editor = f.openEditor();
+    f.dialogs.pushCancel();
+    editor.mnuOpen->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    QVERIFY(!(f.dialogs.requests[0].flags & clsOpenSaveDlgFlags::kAllowMultiSelect));
+    QVERIFY(f.dialogs.requests[0].flags & clsOpenSaveDlgFlags::kFileMustExist);
+}
+
+void tst_frmEditor::longPaths_data()
+{
+    QTest::addColumn<QString>("relative"); // below the documents folder
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("over 260 characters") << QStringLiteral("nested/").repeated(40) + "quiz.TQ2" << true;
+    QTest::newRow("a name of 240 bytes") << QString(236, 'q') + ".TQ2" << true;
+    QTest::newRow("a name of 256 bytes") << QString(252, 'q') + ".TQ2" << false;
+}
+
+// What the platform takes is saved; what it cannot take is said, and the
+// work stays marked unsaved.
+void tst_frmEditor::longPaths()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, saved);
+    EditorFixture f;
+    const QString path = f.documents() + relative;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    frmEditor &editor = f.openEditor();
+    EditorFixture::type(editor.txtDesc, QStringLiteral("Long"));
+    f.dialogs.pushChoice(path);
+    editor.mnuSave->trigger();
+    QCOMPARE(QFileInfo::exists(path), saved);
+    QCOMPARE(editor.IsModified(), !saved);
+    const QVector<PromptRequest> told = f.promptsTitled(QStringLiteral("Save As..."));
+    QCOMPARE(told.size(), saved ? 0 : 1);
+    if (!saved)
+        QVERIFY2(told[0].text.contains(QStringLiteral("too long")), qPrintable(told[0].text));
+
+    if (saved) {
+        f.dialogs.pushChoice(path);
+        editor.mnuOpen->trigger();
+        QCOMPARE(editor.txtDesc->text(), QStringLiteral("Long"));
+        QVERIFY(f.promptsTitled(QStringLiteral("Open")).isEmpty());
+    } else {
+        f.dialogs.pushChoice(path);
+        editor.mnuOpen->trigger(); // asks to save first: the default Yes, then the failing save
+        QVERIFY(f.promptsTitled(QStringLiteral("Open")).size() >= 1);
+    }
+}
+
+// An account without a documents folder: the editor's dialogs make it and
+// start there, not in the program folder.
+void tst_frmEditor::aMissingDocumentsFolderIsMade()
+{
+    EditorFixture f;
+    QVERIFY(QDir(f.documents()).removeRecursively());
+    frmEditor &editor = f.openEditor();
+    f.dialogs.pushCancel();
+    editor.mnuOpen->trigger();
+    QCOMPARE(f.dialogs.requests.last().initialFolder, f.documents());
+    QVERIFY(QFileInfo(f.documents()).isDir());
+    QVERIFY(f.prompts.shown.isEmpty());
+}
+
+void tst_frmEditor::aDocumentsFolderThatCannotBeMadeIsReported()
+{
+    EditorFixture f;
+    QVERIFY(QDir(f.documents()).removeRecursively());
+    QVERIFY(EditorFixture::writeFile(QDir::cleanPath(f.documents()), "in the way"));
+    frmEditor &editor = f.openEditor();
+    f.dialogs.pushCancel();
+    editor.mnuOpen->trigger();
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("documents folder")), qPrintable(f.prompts.shown[0].text));
+    QCOMPARE(f.prompts.shown[0].title, kProgramTitle);
+    QCOMPARE(f.dialogs.requests.last().initialFolder, f.game->context.state.ProgramFolder);
+}
+
 #include "tst_frmEditor.moc"
