@@ -13,6 +13,7 @@ SoundLibrary::~SoundLibrary()
 
 int32_t SoundLibrary::InitSound(int32_t window)
 {
+    const std::lock_guard lock(mutex_);
     if (ready_)
         return 0;
     struct Step {
@@ -38,6 +39,7 @@ int32_t SoundLibrary::InitSound(int32_t window)
 
 int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
 {
+    const std::lock_guard lock(mutex_);
     if (!ready_)
         return -1;
     std::span<const uint8_t> bytes;
@@ -61,6 +63,7 @@ int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
 
 int32_t SoundLibrary::PlaySound(int32_t handle)
 {
+    const std::lock_guard lock(mutex_);
     if (!ready_)
         return -1;
     if (handle == 0)
@@ -76,6 +79,12 @@ int32_t SoundLibrary::PlaySound(int32_t handle)
 
 int32_t SoundLibrary::GetSoundStatus(int32_t handle)
 {
+    const std::lock_guard lock(mutex_);
+    return statusOf(handle);
+}
+
+int32_t SoundLibrary::statusOf(int32_t handle)
+{
     if (!ready_)
         return -1;
     if (handle == 0)
@@ -89,12 +98,13 @@ int32_t SoundLibrary::GetSoundStatus(int32_t handle)
 
 int32_t SoundLibrary::UnloadSound(int32_t *handle)
 {
+    const std::lock_guard lock(mutex_);
     if (!ready_)
         return -1;
     if (handle == nullptr || *handle == 0)
         return 0;
     const Voice *voice = voiceFor(*handle);
-    if (GetSoundStatus(*handle) != 0 && (voice == nullptr || !device_.stop(*voice)))
+    if (statusOf(*handle) != 0 && (voice == nullptr || !device_.stop(*voice)))
         return -3;
     if (device_.release(*voice) != 0)
         return -2;
@@ -105,8 +115,26 @@ int32_t SoundLibrary::UnloadSound(int32_t *handle)
 
 void SoundLibrary::Shutdown()
 {
+    const std::lock_guard lock(mutex_);
+    shutdown();
+}
+
+void SoundLibrary::shutdown()
+{
     releaseEverything();
     ready_ = false;
+}
+
+bool SoundLibrary::isReady() const
+{
+    const std::lock_guard lock(mutex_);
+    return ready_;
+}
+
+std::size_t SoundLibrary::loadedCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return voices_.size();
 }
 
 void SoundLibrary::releaseEverything()

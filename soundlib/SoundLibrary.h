@@ -3,11 +3,15 @@
 // number naming a slot of this library's table: the caller's 32-bit handle
 // can never hold a pointer, and an unknown or stale number is refused
 // instead of being followed.
+//
+// A library is called by whoever loads it, from any thread: one lock guards
+// the table and the device, so each call runs whole before the next begins.
 #include "CueCatalog.h"
 #include "SoundDevice.h"
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 namespace pryxsnd {
 
@@ -25,14 +29,18 @@ public:
     int32_t UnloadSound(int32_t *handle);
     void Shutdown();
 
-    bool isReady() const { return ready_; }
-    std::size_t loadedCount() const { return voices_.size(); }
+    bool isReady() const;
+    std::size_t loadedCount() const;
 
 private:
+    // The calls' bodies, run with the lock held.
+    int32_t statusOf(int32_t handle);
+    void shutdown();
     void releaseEverything();
     int32_t newHandle();
     const Voice *voiceFor(int32_t handle) const;
 
+    mutable std::mutex mutex_;
     SoundDevice &device_;
     const CueCatalog &cues_;
     bool ready_ = false;
