@@ -1,7 +1,9 @@
 #pragma once
 // A sound device for tests: records every call, fails the steps it is told
-// to, and lets the test end or keep playing each voice. It also counts calls
-// that overlap one another, which the library must never let happen.
+// to, and lets the test end or keep playing each voice. Pauses and resumes
+// of the output are logged on their own. It also counts what the library
+// must never let happen: calls that overlap one another, a voice started on
+// a paused output, and a pause while a voice plays.
 #include "SoundDevice.h"
 
 #include <atomic>
@@ -20,8 +22,12 @@ public:
     std::map<uint32_t, bool> playing;      // by source
     std::map<uint32_t, std::size_t> sizes; // bytes each voice was created for
     bool open = false;
-    int endAfterReads = 0;        // a playing voice ends at this status read (0 = never)
+    int endAfterReads = 0;           // a playing voice ends at this status read (0 = never)
+    std::vector<std::string> output; // "pause" and "resume", in order
+    bool paused = false;
     std::atomic<int> overlaps{0}; // calls that began while another was running
+    int startsWhilePaused = 0;
+    int pausesWhilePlaying = 0;
 
     bool openDevice() override
     {
@@ -40,6 +46,7 @@ public:
         const Busy busy(*this);
         calls.push_back("close");
         open = false;
+        paused = false;
     }
 
     bool createVoice(std::size_t bytes, pryxsnd::Voice &voice) override
@@ -63,6 +70,7 @@ public:
         return step(
             "start " + id(v),
             [&] {
+                startsWhilePaused += paused;
                 playing[v.source] = true;
                 reads_[v.source] = 0;
             },
@@ -91,6 +99,24 @@ public:
         if (remainingReferences == 0)
             playing.erase(v.source);
         return remainingReferences;
+    }
+
+    void pause() override
+    {
+        const Busy busy(*this);
+        output.push_back("pause");
+        for (const auto &[source, isPlaying] : playing)
+            pausesWhilePlaying += isPlaying;
+        paused = true;
+    }
+    bool resume() override
+    {
+        const Busy busy(*this);
+        output.push_back("resume");
+        if (failing.contains("resume"))
+            return false;
+        paused = false;
+        return true;
     }
 
     void finish(uint32_t source) { playing[source] = false; }

@@ -170,6 +170,10 @@ private slots:
         };
         RunTogether(sound, threads, 3000);
         QCOMPARE(device.overlaps.load(), 0);
+        // The output was paused and resumed in step with the sounds.
+        QCOMPARE(device.startsWhilePaused, 0);
+        QCOMPARE(device.pausesWhilePlaying, 0);
+        QVERIFY(device.output.size() > 2);
         QVERIFY(!library.isReady());
         QCOMPARE(int(library.loadedCount()), 0);
         QCOMPARE(device.voicesAlive(), 0);
