@@ -3,6 +3,7 @@
 #   ./pryx.sh play       install what is missing, build, start the game
 #   ./pryx.sh test       install what is missing, build, run every test
 #   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
+#   ./pryx.sh test-tsan  the sound library's tests with ThreadSanitizer
 #   ./pryx.sh fuzz [S]   build the libFuzzer targets with clang, run each S seconds
 #   ./pryx.sh package    build the Debian package and check its contents
 #   ./pryx.sh format     check that every C++ file follows .clang-format
@@ -49,6 +50,15 @@ test-asan)
     build asan
     ctest --preset asan -j "$jobs"
     ;;
+test-tsan)
+    install_missing
+    build tsan
+    # ThreadSanitizer's fixed memory layout fails under full address-space
+    # randomisation on some kernels: run without it where that is allowed.
+    norandom=()
+    setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
+    "${norandom[@]}" ctest --preset tsan -j "$jobs"
+    ;;
 fuzz)
     install_missing clang libclang-rt-14-dev
     tools/fuzz.sh "${2:-30}"
@@ -62,7 +72,7 @@ package)
     tools/check-package.sh build
     ;;
 *)
-    echo "usage: $0 play | test | test-asan | fuzz [SECONDS] | package | format" >&2
+    echo "usage: $0 play | test | test-asan | test-tsan | fuzz [SECONDS] | package | format" >&2
     exit 2
     ;;
 esac

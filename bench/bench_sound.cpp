@@ -1,6 +1,9 @@
 // The sound library and PlayCue: loading the longest cue, the delay from
-// PlayCue to the start of the sound, and the processor time a wait uses.
+// PlayCue to the start of the sound, the processor time a wait uses, and
+// what an idle device costs with and without pausing it between sounds.
 // Runs on OpenAL's null output unless ALSOFT_DRIVERS says otherwise.
+#include "OpenAlDevice.h"
+#include "SoundLibrary.h"
 #include "game/GameState.h"
 #include "game/PlayCue.h"
 #include "platform/Sleeper.h"
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -117,6 +121,94 @@ void BM_WaitForTwoSecondCue(benchmark::State &bench)
     state->Sound.PRYX_Shutdown();
 }
 BENCHMARK(BM_WaitForTwoSecondCue)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The library over the real device, built in, so a benchmark can compare
+// pausing the device between sounds with mixing on.
+struct CoreSound {
+    explicit CoreSound(bool pauseWhenIdle) : device(pauseWhenIdle) {}
+    pryxsnd::OpenAlDevice device;
+    pryxsnd::EmbeddedCues cues;
+    pryxsnd::SoundLibrary library{device, cues};
+};
+
+// Processor time of the whole process (the mixer thread included) over two
+// seconds of wall time in which nobody calls the library, as a share of one
+// core.
+double IdleCpuPercent()
+{
+    const auto start = Clock::now();
+    const double process0 = CpuSeconds(RUSAGE_SELF);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double process = CpuSeconds(RUSAGE_SELF) - process0;
+    return 100.0 * process / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// An initialised device between cues: nothing loaded (0), or the last cue
+// ended and its end seen by a status read (1), or the last cue, played
+// without a wait, ended unseen (2), which the library only learns at the
+// next call. Arg 1 pauses the device between sounds, 0 mixes on.
+void BM_IdleDevice(benchmark::State &bench)
+{
+    const bool pausing = bench.range(0) != 0;
+    const auto before = bench.range(1);
+    CoreSound sound(pausing);
+    if (sound.library.InitSound(1) != 0) {
+        bench.SkipWithError("no sound device");
+        return;
+    }
+    int32_t handle = 0;
+    if (before != 0) {
+        sound.library.LoadSound(108, &handle);
+        sound.library.PlaySound(handle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // 0.479 s and the mixer's latency
+        if (before == 1 && sound.library.GetSoundStatus(handle) != 0) {
+            bench.SkipWithError("the sound did not end");
+            return;
+        }
+    }
+    double cpu = 0;
+    for (auto _ : bench)
+        cpu += IdleCpuPercent();
+    bench.counters["idle_process_cpu_pct"] = cpu / double(bench.iterations());
+    bench.counters["device_pauses"] = sound.device.canPause() ? 1 : 0;
+    sound.library.Shutdown();
+}
+BENCHMARK(BM_IdleDevice)
+    ->ArgNames({"pausing", "before"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One PlaySound of a loaded cue from an idle library, with the device
+// paused (it is resumed first) or mixing on; the cue is unloaded afterwards,
+// which pauses the device again.
+void BM_PlayFromIdle(benchmark::State &bench)
+{
+    CoreSound sound(bench.range(0) != 0);
+    if (sound.library.InitSound(1) != 0) {
+        bench.SkipWithError("no sound device");
+        return;
+    }
+    for (auto _ : bench) {
+        int32_t handle = 0;
+        sound.library.LoadSound(108, &handle);
+        const auto start = Clock::now();
+        const int32_t result = sound.library.PlaySound(handle);
+        const auto end = Clock::now();
+        sound.library.UnloadSound(&handle);
+        if (result != 0) {
+            bench.SkipWithError("PlaySound failed");
+            break;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    sound.library.Shutdown();
+}
+BENCHMARK(BM_PlayFromIdle)->ArgName("pausing")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+#include <string_view>
 
 namespace pryxsnd {
 
@@ -19,12 +21,37 @@ bool alSucceeded()
     return alGetError() == AL_NO_ERROR;
 }
 
+// OpenAL's wave writer (the output that records to a file) fixes up its
+// file header when it is paused and then goes on writing over it: a
+// recording has to run unpaused. Some versions name the open device's
+// output only under the full list's specifier.
+bool isWaveWriter(ALCdevice *device)
+{
+    for (const ALCenum specifier : {ALC_DEVICE_SPECIFIER, ALC_ALL_DEVICES_SPECIFIER}) {
+        const ALCchar *name = alcGetString(device, specifier);
+        if (name != nullptr && std::string_view(name) == "Wave File Writer")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool OpenAlDevice::openDevice()
 {
     device_ = alcOpenDevice(nullptr);
-    return device_ != nullptr;
+    if (device_ == nullptr)
+        return false;
+    if (pauseWhenIdle_ && !isWaveWriter(device_) &&
+        alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        pauseDevice_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+        resumeDevice_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+        if (pauseDevice_ == nullptr || resumeDevice_ == nullptr) {
+            pauseDevice_ = nullptr;
+            resumeDevice_ = nullptr;
+        }
+    }
+    return true;
 }
 
 // An OpenAL context is what binds the caller to the device; there is no
@@ -70,6 +97,8 @@ void OpenAlDevice::close()
         alcCloseDevice(device_);
         device_ = nullptr;
     }
+    pauseDevice_ = nullptr;
+    resumeDevice_ = nullptr;
 }
 
 bool OpenAlDevice::createVoice(std::size_t bytes, Voice &voice)
@@ -149,6 +178,23 @@ int OpenAlDevice::release(const Voice &voice)
     alDeleteSources(1, &voice.source);
     alDeleteBuffers(1, &voice.buffer);
     return alSucceeded() ? 0 : 1;
+}
+
+void OpenAlDevice::pause()
+{
+    if (pauseDevice_ != nullptr)
+        pauseDevice_(device_);
+}
+
+// A device that fails to restart is reported, so the sound is not started
+// on a device that does not mix and never ends.
+bool OpenAlDevice::resume()
+{
+    if (resumeDevice_ == nullptr)
+        return true;
+    alcGetError(device_);
+    resumeDevice_(device_);
+    return alcGetError(device_) == ALC_NO_ERROR;
 }
 
 } // namespace pryxsnd

@@ -37,6 +37,12 @@ public:
     virtual bool stop(const Voice &voice) = 0;
     // Frees the voice; returns how many references to it remain (0 = gone).
     virtual int release(const Voice &voice) = 0;
+
+    // Mixing stops while nothing plays and starts again before a sound
+    // does. A device that cannot pause mixes on: pause() does nothing and
+    // resume() succeeds. A voice started while paused would never end.
+    virtual void pause() = 0;
+    virtual bool resume() = 0;
 };
 
 } // namespace pryxsnd

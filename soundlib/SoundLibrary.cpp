@@ -1,5 +1,6 @@
 #include "SoundLibrary.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace pryxsnd {
@@ -12,6 +13,64 @@ SoundLibrary::~SoundLibrary()
 }
 
 int32_t SoundLibrary::InitSound(int32_t window)
+{
+    const std::lock_guard lock(mutex_);
+    const int32_t result = init(window);
+    pauseIfIdle();
+    return result;
+}
+
+int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
+{
+    const std::lock_guard lock(mutex_);
+    const int32_t result = load(id, handle);
+    pauseIfIdle();
+    return result;
+}
+
+int32_t SoundLibrary::PlaySound(int32_t handle)
+{
+    const std::lock_guard lock(mutex_);
+    const int32_t result = play(handle);
+    pauseIfIdle();
+    return result;
+}
+
+int32_t SoundLibrary::GetSoundStatus(int32_t handle)
+{
+    const std::lock_guard lock(mutex_);
+    const int32_t result = status(handle);
+    pauseIfIdle();
+    return result;
+}
+
+int32_t SoundLibrary::UnloadSound(int32_t *handle)
+{
+    const std::lock_guard lock(mutex_);
+    const int32_t result = unload(handle);
+    pauseIfIdle();
+    return result;
+}
+
+void SoundLibrary::Shutdown()
+{
+    const std::lock_guard lock(mutex_);
+    shutdown();
+}
+
+bool SoundLibrary::isReady() const
+{
+    const std::lock_guard lock(mutex_);
+    return ready_;
+}
+
+std::size_t SoundLibrary::loadedCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return slots_.size();
+}
+
+int32_t SoundLibrary::init(int32_t window)
 {
     if (ready_)
         return 0;
@@ -33,10 +92,11 @@ int32_t SoundLibrary::InitSound(int32_t window)
         }
     }
     ready_ = true;
+    paused_ = false;
     return 0;
 }
 
-int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
+int32_t SoundLibrary::load(int32_t id, int32_t *handle)
 {
     if (!ready_)
         return -1;
@@ -52,70 +112,92 @@ int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
         *handle = 0;
         return -5;
     }
-    voices_[fresh] = voice;
+    slots_[fresh] = Slot{voice};
     *handle = fresh;
     if (!device_.fillVoice(voice, bytes))
         return -6; // the caller unloads the empty sound
     return device_.setVolumeAndPan(voice) ? 0 : -7;
 }
 
-int32_t SoundLibrary::PlaySound(int32_t handle)
+int32_t SoundLibrary::play(int32_t handle)
 {
     if (!ready_)
         return -1;
     if (handle == 0)
         return -2;
-    const Voice *voice = voiceFor(handle);
-    if (voice == nullptr || !device_.rewind(*voice))
+    Slot *slot = slotFor(handle);
+    if (slot == nullptr || !device_.rewind(slot->voice))
         return -4;
-    if (!device_.start(*voice))
+    // A sound started on a paused device would never play nor end.
+    if (paused_) {
+        if (!device_.resume())
+            return -3;
+        paused_ = false;
+    }
+    if (!device_.start(slot->voice))
         return -3;
+    slot->mayPlay = true;
     bool playing = false;
-    return device_.readPlaying(*voice, playing) ? 0 : -5;
+    return device_.readPlaying(slot->voice, playing) ? 0 : -5;
 }
 
-int32_t SoundLibrary::GetSoundStatus(int32_t handle)
+int32_t SoundLibrary::status(int32_t handle)
 {
     if (!ready_)
         return -1;
     if (handle == 0)
         return -2;
-    const Voice *voice = voiceFor(handle);
+    Slot *slot = slotFor(handle);
     bool playing = false;
-    if (voice == nullptr || !device_.readPlaying(*voice, playing))
+    if (slot == nullptr || !device_.readPlaying(slot->voice, playing))
         return -3;
+    slot->mayPlay = playing;
     return playing ? 1 : 0;
 }
 
-int32_t SoundLibrary::UnloadSound(int32_t *handle)
+int32_t SoundLibrary::unload(int32_t *handle)
 {
     if (!ready_)
         return -1;
     if (handle == nullptr || *handle == 0)
         return 0;
-    const Voice *voice = voiceFor(*handle);
-    if (GetSoundStatus(*handle) != 0 && (voice == nullptr || !device_.stop(*voice)))
-        return -3;
-    if (device_.release(*voice) != 0)
+    Slot *slot = slotFor(*handle);
+    if (status(*handle) != 0) {
+        if (slot == nullptr || !device_.stop(slot->voice))
+            return -3;
+        slot->mayPlay = false;
+    }
+    if (device_.release(slot->voice) != 0)
         return -2;
-    voices_.erase(*handle);
+    slots_.erase(*handle);
     *handle = 0;
     return 0;
 }
 
-void SoundLibrary::Shutdown()
+void SoundLibrary::shutdown()
 {
     releaseEverything();
     ready_ = false;
+    paused_ = false;
+}
+
+void SoundLibrary::pauseIfIdle()
+{
+    if (!ready_ || paused_)
+        return;
+    if (std::any_of(slots_.begin(), slots_.end(), [](const auto &entry) { return entry.second.mayPlay; }))
+        return;
+    device_.pause();
+    paused_ = true;
 }
 
 void SoundLibrary::releaseEverything()
 {
-    for (const auto &[handle, voice] : voices_) {
-        device_.stop(voice);
-        device_.release(voice);
+    for (const auto &[handle, slot] : slots_) {
+        device_.stop(slot.voice);
+        device_.release(slot.voice);
     }
-    voices_.clear();
+    slots_.clear();
     device_.close();
 }
 
@@ -125,16 +207,16 @@ int32_t SoundLibrary::newHandle()
     // skipping any still in use.
     for (int32_t tries = 0; tries < 1024; ++tries) {
         lastHandle_ = lastHandle_ == std::numeric_limits<int32_t>::max() ? 1 : lastHandle_ + 1;
-        if (!voices_.contains(lastHandle_))
+        if (!slots_.contains(lastHandle_))
             return lastHandle_;
     }
     return 0;
 }
 
-const Voice *SoundLibrary::voiceFor(int32_t handle) const
+SoundLibrary::Slot *SoundLibrary::slotFor(int32_t handle)
 {
-    const auto it = voices_.find(handle);
-    return it == voices_.end() ? nullptr : &it->second;
+    const auto it = slots_.find(handle);
+    return it == slots_.end() ? nullptr : &it->second;
 }
 
 } // namespace pryxsnd

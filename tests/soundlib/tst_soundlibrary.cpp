@@ -1,5 +1,6 @@
 // The library's rules over a scripted device: the result code of every
-// failing step, the state each leaves, and how handles are checked.
+// failing step, the state each leaves, how handles are checked, and when the
+// output is paused between sounds.
 #include "ScriptedDevice.h"
 #include "SoundLibrary.h"
 
@@ -43,6 +44,10 @@ private slots:
     void cleanup()
     {
         library.reset();
+        // Whatever a test did, no sound started on a paused output and no
+        // pause cut a sound off.
+        QCOMPARE(device->startsWhilePaused, 0);
+        QCOMPARE(device->pausesWhilePlaying, 0);
         device.reset();
     }
 
@@ -364,6 +369,98 @@ private slots:
         library.reset();
         QVERIFY(!device->open);
         QCOMPARE(device->voicesAlive(), 0);
+    }
+
+    // A script of calls, one word each: init, shutdown, load:a (into the
+    // variable named a), play:a, status:a, unload:a, end:a (the device ends
+    // a's sound, unasked; handles and scripted voices are both numbered from
+    // 1 in the order of loading), fail:<step> (that device step fails from
+    // now on).
+    // The output must be paused exactly when no sound can be playing as far
+    // as the calls have shown.
+    void outputPausesWhileNothingPlays_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("output");
+        QTest::newRow("after init") << "init" << QStringList{"pause"};
+        QTest::newRow("a load changes nothing") << "init load:a" << QStringList{"pause"};
+        QTest::newRow("a play resumes") << "init load:a play:a" << QStringList{"pause", "resume"};
+        QTest::newRow("a replay while playing") << "init load:a play:a play:a" << QStringList{"pause", "resume"};
+        QTest::newRow("read while playing") << "init load:a play:a status:a" << QStringList{"pause", "resume"};
+        QTest::newRow("ended, read as ended")
+            << "init load:a play:a end:a status:a" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("ended, nobody asked") << "init load:a play:a end:a" << QStringList{"pause", "resume"};
+        QTest::newRow("ended, then unloaded")
+            << "init load:a play:a end:a unload:a" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("stopped by an unload")
+            << "init load:a play:a unload:a" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("played again after a pause")
+            << "init load:a play:a end:a status:a play:a" << QStringList{"pause", "resume", "pause", "resume"};
+        QTest::newRow("one of two ended")
+            << "init load:a load:b play:a play:b end:a status:a" << QStringList{"pause", "resume"};
+        QTest::newRow("both ended") << "init load:a load:b play:a play:b end:a status:a end:b status:b"
+                                    << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("the other one unloaded")
+            << "init load:a load:b play:a end:a status:a unload:b" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("start fails") << "init load:a fail:start play:a" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("rewind fails") << "init load:a fail:rewind play:a" << QStringList{"pause"};
+        QTest::newRow("status unreadable")
+            << "init load:a play:a fail:readPlaying status:a" << QStringList{"pause", "resume"};
+        QTest::newRow("stop fails at unload")
+            << "init load:a play:a fail:stop unload:a" << QStringList{"pause", "resume"};
+        QTest::newRow("shutdown while playing, init again")
+            << "init load:a play:a shutdown init" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("refused calls") << "load:a play:a status:a unload:a" << QStringList{};
+    }
+    void outputPausesWhileNothingPlays()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, output);
+        std::map<QString, int32_t> handles;
+        for (const QString &word : script.split(' ')) {
+            const QString verb = word.section(':', 0, 0);
+            const QString name = word.section(':', 1);
+            int32_t &handle = handles[name];
+            if (verb == "init")
+                QCOMPARE(library->InitSound(1), 0);
+            else if (verb == "shutdown")
+                library->Shutdown();
+            else if (verb == "load")
+                library->LoadSound(101, &handle);
+            else if (verb == "play")
+                library->PlaySound(handle);
+            else if (verb == "status")
+                library->GetSoundStatus(handle);
+            else if (verb == "unload")
+                library->UnloadSound(&handle);
+            else if (verb == "end")
+                device->finish(uint32_t(handle));
+            else if (verb == "fail")
+                device->failing.insert(name.toStdString());
+            else
+                QFAIL(qPrintable("unknown word " + word));
+        }
+        QCOMPARE(toList(device->output), output);
+        QCOMPARE(device->paused, !output.isEmpty() && output.back() == "pause");
+    }
+
+    // A device that does not come back from its pause must not be handed the
+    // sound: it would never end. The play fails as a failed start does, and
+    // the next play tries again.
+    void playOnADeviceThatFailsToResume()
+    {
+        library->InitSound(1);
+        int32_t handle = 0;
+        library->LoadSound(108, &handle);
+        device->failing = {"resume"};
+        device->calls.clear();
+        QCOMPARE(library->PlaySound(handle), -3);
+        QCOMPARE(toList(device->calls), QStringList({"rewind 1"}));
+        QCOMPARE(library->GetSoundStatus(handle), 0);
+        device->failing.clear();
+        QCOMPARE(library->PlaySound(handle), 0);
+        QCOMPARE(library->GetSoundStatus(handle), 1);
+        QCOMPARE(toList(device->output), QStringList({"pause", "resume", "resume"}));
     }
 
 private:
