@@ -10,6 +10,17 @@ LibrarySoundPlayer::LibrarySoundPlayer(GameState &state, Sleeper &sleeper, int p
 {
     marchTimer_.setInterval(pollMilliseconds);
     QObject::connect(&marchTimer_, &QTimer::timeout, &marchTimer_, [this] { shutDownOnceTheMarchEnds(); });
+    endTimer_.setSingleShot(true);
+    QObject::connect(&endTimer_, &QTimer::timeout, &endTimer_, [this] { askWhetherTheCueEnded(); });
+}
+
+void LibrarySoundPlayer::askWhetherTheCueEnded()
+{
+    endTimer_.stop();
+    if (state_.CurrentSound == 0 || !state_.SoundLibrary || !state_.Sound.PRYX_GetSoundStatus)
+        return;
+    if (state_.Sound.PRYX_GetSoundStatus(state_.CurrentSound) == 1)
+        endTimer_.start(marchTimer_.interval()); // a little longer than its length
 }
 
 bool LibrarySoundPlayer::hasLibrary() const
@@ -50,6 +61,7 @@ void LibrarySoundPlayer::shutDownOnceTheMarchEnds()
 void LibrarySoundPlayer::shutDown()
 {
     marchTimer_.stop();
+    endTimer_.stop();
     if (state_.SoundLibrary && state_.Sound.PRYX_Shutdown)
         state_.Sound.PRYX_Shutdown();
     // The loaded cue died with the device; it is not unloaded.
@@ -61,10 +73,13 @@ void LibrarySoundPlayer::play(Cue cue)
 {
     PlayCue(state_, sleeper_, CueId(cue), false);
     loadedCue_ = cue;
+    constexpr int kMarginMilliseconds = 100;
+    endTimer_.start(CueLengthMilliseconds(cue) + kMarginMilliseconds);
 }
 
 void LibrarySoundPlayer::playToEnd(Cue cue)
 {
+    endTimer_.stop(); // this wait reads the status to the end itself
     PlayCue(state_, sleeper_, CueId(cue), true);
     loadedCue_.reset();
 }

@@ -46,6 +46,11 @@ public:
 
     // The device is still open for the closing march of a board that closed.
     bool finishingMarch() const { return marchTimer_.isActive(); }
+    // When the cue last started without a wait is asked whether it has ended
+    // (milliseconds from its start; -1 when no question is due), and the
+    // question itself.
+    int cueEndCheckMilliseconds() const { return endTimer_.isActive() ? endTimer_.interval() : -1; }
+    void askWhetherTheCueEnded();
 
 private:
     void shutDown();
@@ -55,6 +60,9 @@ private:
     Sleeper &sleeper_;
     std::optional<Cue> loadedCue_; // the cue last started, while it may still play
     QTimer marchTimer_;
+    // Once a cue that nobody waits for should have ended, its status is read:
+    // that is how the sound library learns it may rest its output.
+    QTimer endTimer_;
 };
 
 } // namespace pryx

@@ -22,10 +22,11 @@ int32_t SoundLibrary::InitSound(int32_t window)
 
 int32_t SoundLibrary::LoadSound(int32_t id, int32_t *handle)
 {
+    // Loads and unloads leave the output as it is: the game unloads the last
+    // cue and loads the next just before it plays it, and pausing between
+    // (which waits for the mixer to stop) would hold up every cue's start.
     const std::lock_guard lock(mutex_);
-    const int32_t result = load(id, handle);
-    pauseIfIdle();
-    return result;
+    return load(id, handle);
 }
 
 int32_t SoundLibrary::PlaySound(int32_t handle)
@@ -47,9 +48,7 @@ int32_t SoundLibrary::GetSoundStatus(int32_t handle)
 int32_t SoundLibrary::UnloadSound(int32_t *handle)
 {
     const std::lock_guard lock(mutex_);
-    const int32_t result = unload(handle);
-    pauseIfIdle();
-    return result;
+    return unload(handle);
 }
 
 void SoundLibrary::Shutdown()

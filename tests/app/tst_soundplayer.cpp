@@ -20,6 +20,7 @@ private slots:
     void closingTheProgramCutsTheMarchShort();
     void otherCuesDieWithTheDevice_data();
     void otherCuesDieWithTheDevice();
+    void aCueNobodyWaitsForIsAskedAboutAfterItsLength();
 
 private:
     pryxtest::FakeSound sound;
@@ -99,6 +100,28 @@ void SoundPlayerTest::otherCuesDieWithTheDevice()
     QCOMPARE(sound.calls(), QStringList({QStringLiteral("shutdown")}));
     QVERIFY(!player->finishingMarch());
     QCOMPARE(state.CurrentSound, 0);
+}
+
+// So the library learns it has ended and can rest its output.
+void SoundPlayerTest::aCueNobodyWaitsForIsAskedAboutAfterItsLength()
+{
+    player->play(Cue::TimesUp);
+    QCOMPARE(player->cueEndCheckMilliseconds(), pryx::CueLengthMilliseconds(Cue::TimesUp) + 100);
+    sound.clearCalls();
+    player->askWhetherTheCueEnded(); // still playing: asked again a little later
+    QCOMPARE(sound.calls(), QStringList({QStringLiteral("status 1 -> 1")}));
+    QCOMPARE(player->cueEndCheckMilliseconds(), 1);
+
+    sound.finishNow();
+    sound.clearCalls();
+    player->askWhetherTheCueEnded();
+    QCOMPARE(sound.calls(), QStringList({QStringLiteral("status 1 -> 0")}));
+    QCOMPARE(player->cueEndCheckMilliseconds(), -1);
+
+    player->play(Cue::TimesUp);
+    sound.finishAfterReads(1);
+    player->playToEnd(Cue::RoundCleared); // reads the status itself
+    QCOMPARE(player->cueEndCheckMilliseconds(), -1);
 }
 
 QTEST_MAIN(SoundPlayerTest)

@@ -376,8 +376,9 @@ private slots:
     // a's sound, unasked; handles and scripted voices are both numbered from
     // 1 in the order of loading), fail:<step> (that device step fails from
     // now on).
-    // The output must be paused exactly when no sound can be playing as far
-    // as the calls have shown.
+    // The output must be paused whenever a status read, an init or a failed
+    // start has shown that no sound can be playing; loads and unloads leave
+    // it as it is, since the next cue's play follows them at once.
     void outputPausesWhileNothingPlays_data()
     {
         QTest::addColumn<QString>("script");
@@ -390,10 +391,12 @@ private slots:
         QTest::newRow("ended, read as ended")
             << "init load:a play:a end:a status:a" << QStringList{"pause", "resume", "pause"};
         QTest::newRow("ended, nobody asked") << "init load:a play:a end:a" << QStringList{"pause", "resume"};
-        QTest::newRow("ended, then unloaded")
-            << "init load:a play:a end:a unload:a" << QStringList{"pause", "resume", "pause"};
-        QTest::newRow("stopped by an unload")
-            << "init load:a play:a unload:a" << QStringList{"pause", "resume", "pause"};
+        QTest::newRow("ended, then unloaded") << "init load:a play:a end:a unload:a" << QStringList{"pause", "resume"};
+        QTest::newRow("stopped by an unload") << "init load:a play:a unload:a" << QStringList{"pause", "resume"};
+        QTest::newRow("the next cue after an unload")
+            << "init load:a play:a unload:a load:b play:b" << QStringList{"pause", "resume"};
+        QTest::newRow("unloaded, then a read of another")
+            << "init load:a play:a unload:a load:b status:b" << QStringList{"pause", "resume", "pause"};
         QTest::newRow("played again after a pause")
             << "init load:a play:a end:a status:a play:a" << QStringList{"pause", "resume", "pause", "resume"};
         QTest::newRow("one of two ended")
