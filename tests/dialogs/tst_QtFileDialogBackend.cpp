@@ -2,6 +2,7 @@
 // settings, and the dialog's own checks run before it returns.
 #include "dialogs/FileDialogBackend.h"
 #include "dialogs/clsOpenSaveDlgFlags.h"
+#include "platform/Prompts.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -151,6 +152,58 @@ private slots:
         const FileDialogResult result = QtFileDialogBackend().run(exportRequest(folder.path()));
         QVERIFY(driver.done());
         QVERIFY(!result.accepted);
+    }
+
+    // A box the dialog raises itself carries a title: the dialog's, or the
+    // program's when the dialog has none (Save As).
+    void boxesOfTheDialogHaveATitle_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("save, untitled: missing folder") << true << "" << pryx::kProgramTitle;
+        QTest::newRow("save, titled: missing folder") << true << "Export Question File To"
+                                                      << "Export Question File To";
+        QTest::newRow("open, untitled: create it?") << false << "" << pryx::kProgramTitle;
+    }
+    void boxesOfTheDialogHaveATitle()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        FileDialogRequest r = exportRequest(folder.path());
+        r.title = title;
+        r.save = save;
+        const QString typed = save ? folder.filePath(QStringLiteral("no such folder/Copy.TQ2"))
+                                   : folder.filePath(QStringLiteral("New.TQ2"));
+        if (!save)
+            r.flags = 0x282A0A & ~clsOpenSaveDlgFlags::kAllowMultiSelect; // with the create prompt
+        QString shownTitle;
+        ModalDriver driver({
+            [&](QWidget *w) {
+                auto *dialog = qobject_cast<QFileDialog *>(w);
+                QVERIFY(dialog);
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                edit->setText(typed);
+                static_cast<QDialog *>(dialog)->accept();
+            },
+            [&](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                QVERIFY(box);
+                shownTitle = box->windowTitle();
+                if (box->button(QMessageBox::No))
+                    box->button(QMessageBox::No)->click();
+                else
+                    box->accept();
+            },
+            [&](QWidget *w) { static_cast<QDialog *>(w)->reject(); },
+        });
+        const FileDialogResult result = QtFileDialogBackend().run(r);
+        QVERIFY(driver.done());
+        QVERIFY(!result.accepted);
+        QCOMPARE(shownTitle, expected);
     }
 
     void folderChangesRefusedWhileHooked()
