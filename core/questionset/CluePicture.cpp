@@ -132,6 +132,10 @@ PictureLocation ResolveCluePicture(const QString &setFilePath, const QString &va
         location.problem = ProblemOfErrno(errno);
         return location;
     }
+    if (resolved == folder) { // "." and the like: the set's folder itself
+        location.problem = PictureProblem::NotAFile;
+        return location;
+    }
     if (!Inside(resolved, folder)) {
         location.problem = PictureProblem::OutsideSetFolder;
         return location;

@@ -238,6 +238,8 @@ public:
 private:
     QString nameOf(int column) const
     {
+        if (column <= 0)
+            return QString();
         for (int kind = 0; kind < kColumnKinds; ++kind) {
             if (index_[kind] == column - 1)
                 return kColumnNames[kind];
