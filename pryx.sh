@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
-          fonts-liberation libbenchmark-dev xauth xvfb)
+          fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev)
 
 install_missing() {
     local missing=()

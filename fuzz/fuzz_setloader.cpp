@@ -18,13 +18,14 @@ bool sameSet(const pryx::QuestionSet &a, const pryx::QuestionSet &b)
         for (int c = 0; c < a.CategoryCount[r]; ++c) {
             const auto &x = a.Categories[r][c];
             const auto &y = b.Categories[r][c];
-            if (x.Title != y.Title || x.Answers != y.Answers || x.Questions != y.Questions)
+            if (x != y)
                 return false;
         }
     }
     const auto &fx = a.Categories[2][0];
     const auto &fy = b.Categories[2][0];
-    return fx.Title == fy.Title && fx.Answers[0] == fy.Answers[0] && fx.Questions[0] == fy.Questions[0];
+    return fx.Title == fy.Title && fx.Answers[0] == fy.Answers[0] && fx.Questions[0] == fy.Questions[0] &&
+           fx.Pictures[0] == fy.Pictures[0];
 }
 
 } // namespace

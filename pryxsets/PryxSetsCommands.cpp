@@ -4,6 +4,7 @@
 #include "core/questionset/ProfileReader.h"
 #include "core/questionset/SetLoader.h"
 #include "core/questionset/SetWriter.h"
+#include "pryxsets/CsvCommands.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,12 @@ QString UsageText()
                           "      and write it to OUTPUT in the .TQ2 format.\n"
                           "  pryxsets list FOLDER...\n"
                           "      List the question sets of the folders: file name, TAB, description.\n"
+                          "  pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]\n"
+                          "      Read a question set from a spreadsheet's CSV file (columns Round, Category,\n"
+                          "      Answer, Question, and optionally Row, Column and Picture) and write it to\n"
+                          "      OUT.TQ2. Problems are listed with their row and column; then nothing is written.\n"
+                          "  pryxsets export-csv IN.TQ2 OUT.csv\n"
+                          "      Write the question set IN.TQ2 as a CSV file for a spreadsheet.\n"
                           "  pryxsets --help\n"
                           "      Show this text.\n");
 }
@@ -141,6 +148,11 @@ int RunCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
         return Convert(rest, err);
     if (command == QLatin1String("list") && !rest.isEmpty())
         return List(rest, out, err);
+    const int csv = command == QLatin1String("import-csv")   ? ImportCsv(rest, err)
+                    : command == QLatin1String("export-csv") ? ExportCsv(rest, err)
+                                                             : -1;
+    if (csv >= 0)
+        return csv;
     return Usage(err);
 }
 

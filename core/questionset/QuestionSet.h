@@ -7,12 +7,16 @@
 
 namespace pryx {
 
-// One category: its title and five answer/question pairs. In the final round
-// only index 0 of the pairs is used.
+// One category: its title and five answer/question pairs, each of which may
+// carry a picture (a path relative to the set file's folder; empty for none).
+// In the final round only index 0 of the pairs is used.
 struct CategoryEntry {
     QString Title;
     std::array<QString, 5> Answers;
     std::array<QString, 5> Questions;
+    std::array<QString, 5> Pictures;
+
+    bool operator==(const CategoryEntry &) const = default;
 };
 
 // A question set in memory (the editor's working copy). Categories are indexed
@@ -24,6 +28,8 @@ struct QuestionSet {
     int16_t RoundCount = 2;
     std::array<int16_t, 2> CategoryCount{6, 6};
     std::array<std::array<CategoryEntry, 6>, 3> Categories;
+
+    bool operator==(const QuestionSet &) const = default;
 };
 
 inline constexpr int kFinalRoundIndex = 2;

@@ -19,10 +19,20 @@ int16_t EditorTimerValue(const QString &timerText);
 // Fills `set`, which the caller has reset to the new-set state, from the file
 // at `path` with the editor's loading rules (every lookup a ReadProfileValue).
 // A path ending in ".TQA" (any case) is read with the older format's keys:
-// "Question" j holds the clue and "Answer" j the reply.
+// "Question" j holds the clue and "Answer" j the reply. A clue's picture is
+// the value of "Picture" j (in "[Final]", "Picture"); empty when missing.
 void LoadSetFile(const QString &path, QuestionSet &set);
 
 // The same, starting from a default-constructed (new) set with empty texts.
 QuestionSet LoadSetFile(const QString &path);
+
+// The set a file holds, read as the writer wrote it, for carrying it into
+// another form without loss (the CSV export). Unlike the editor's loading,
+// an empty value stays empty, a round's categories run while its "Category" i
+// keys are present (empty titles included), and round 2 exists while its
+// "Category0" key does. A missing key still gives the editor's default
+// ("Nothing", "-> NONE <-" for the final's title), and "Timer" the editor's
+// 5..60 reading. A ".TQA" path is read with the older format's keys.
+QuestionSet ReadSetAsWritten(const QString &path);
 
 } // namespace pryx

@@ -31,6 +31,10 @@ void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 
         for (int j = 0; j < 5; ++j) {
             lines << QStringLiteral("Answer%1=").arg(j) + round[i].Answers[j];
             lines << QStringLiteral("Question%1=").arg(j) + round[i].Questions[j];
+            // Only a clue with a picture gets the key, so sets without
+            // pictures keep the bytes that older copies of the game read.
+            if (!round[i].Pictures[j].isEmpty())
+                lines << QStringLiteral("Picture%1=").arg(j) + round[i].Pictures[j];
         }
     }
 }
@@ -119,21 +123,42 @@ QStringList SetFileLines(const QuestionSet &set)
     lines << QStringLiteral("Category=") + final.Title;
     lines << QStringLiteral("Answer=") + final.Answers[0];
     lines << QStringLiteral("Question=") + final.Questions[0];
+    if (!final.Pictures[0].isEmpty())
+        lines << QStringLiteral("Picture=") + final.Pictures[0];
     return lines;
 }
 
-QByteArray SetFileBytes(const QuestionSet &set)
+namespace {
+
+QByteArray EncodedSetFile(const QuestionSet &set, bool &utf8)
 {
     const QString text = SetFileLines(set).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QByteArray bytes;
     // Windows-1252 keeps the file readable by older copies of the game; but
     // bytes that also read as UTF-8 would come back as other letters.
+    utf8 = false;
     if (EncodeWindows1252(text, bytes)) {
         const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
         if (ascii || !IsValidUtf8(bytes))
             return bytes;
     }
+    utf8 = true;
     return text.toUtf8();
+}
+
+} // namespace
+
+QByteArray SetFileBytes(const QuestionSet &set)
+{
+    bool utf8 = false;
+    return EncodedSetFile(set, utf8);
+}
+
+bool SetFileUsesUtf8(const QuestionSet &set)
+{
+    bool utf8 = false;
+    EncodedSetFile(set, utf8);
+    return utf8;
 }
 
 WriteResult WriteSetFile(const QString &path, const QuestionSet &set)

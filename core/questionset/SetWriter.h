@@ -16,13 +16,17 @@ struct WriteResult {
 
 // The lines of a set file, in the order they are written (without line ends).
 // Entries beyond a round's CategoryCount, and round 2 while RoundCount is 1,
-// are not written.
+// are not written. A clue's "Picture" key follows its "Question" key and is
+// written only when the clue has a picture.
 QStringList SetFileLines(const QuestionSet &set);
 
 // The bytes of a set file: every line ends with CR LF, no byte-order mark.
 // Windows-1252 when every character has a byte there (and those bytes cannot
 // be mistaken for UTF-8), otherwise UTF-8 without a byte-order mark.
 QByteArray SetFileBytes(const QuestionSet &set);
+
+// True when SetFileBytes gives UTF-8 rather than Windows-1252 for this set.
+bool SetFileUsesUtf8(const QuestionSet &set);
 
 // Writes the set to `path` safely: into a new file in the same folder, synced,
 // then renamed over the old one. On failure the old file is untouched, no
