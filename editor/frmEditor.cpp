@@ -239,7 +239,7 @@ void frmEditor::showEvent(QShowEvent *event)
     if (loaded_)
         return;
     loaded_ = true;
-    PlaceOnScreen();
+    pryx::PlaceOnScreenWithItsFrame(*this, kOuterSize);
     if (!FileToLoad.isEmpty())
         LoadSetFile(FileToLoad);
 }

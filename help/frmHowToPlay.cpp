@@ -89,7 +89,7 @@ void frmHowToPlay::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
-    PlaceOnScreen();
+    pryx::PlaceOnScreenWithItsFrame(*this, kOuterSize);
 }
 
 void frmHowToPlay::optHelp_Click(int Index)

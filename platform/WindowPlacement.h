@@ -6,9 +6,13 @@ class QWidget;
 
 namespace pryx {
 
-// Gives the window this outer size (its frame included, which is known only
-// once the window is on the screen, so call it again from showEvent) and
-// centres it on its screen.
+// Gives the window this outer size, its frame included as far as the frame
+// is known, and centres that outer rectangle on the window's screen.
 void PlaceOnScreen(QWidget &window, const QSize &outerSize);
+
+// For the window's first showing: places it now, and once more when the
+// window manager's frame becomes known (it is not while the window is first
+// shown), so the window with its frame sits in the middle of the screen.
+void PlaceOnScreenWithItsFrame(QWidget &window, const QSize &outerSize);
 
 } // namespace pryx

@@ -33,11 +33,12 @@ const char *const kTeamCounts[] = {"No scoring",  "One team",   "Two teams", "Th
                                    "Four teams",  "Five teams", "Six teams", "Seven teams",
                                    "Eight teams", "Nine teams", "Ten teams!"};
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+// The captions wrap, and get smaller where the window is at its smallest.
+WrappingButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new WrappingButton(caption, parent);
     button->setObjectName(name);
-    button->setFont(arial(9.75));
+    button->setDesignFont(arial(9.75));
     return button;
 }
 
@@ -101,12 +102,8 @@ void frmSelect::createControls()
     vseImportExport = new pryx::CaptionPanel(this);
     vseImportExport->setObjectName(QStringLiteral("vseImportExport"));
     // The column is narrow: these two captions wrap onto two lines.
-    cmdExport = new WrappingButton(QStringLiteral(">> Export File"), vseImportExport);
-    cmdExport->setObjectName(QStringLiteral("cmdExport"));
-    cmdImport = new WrappingButton(QStringLiteral("<< Import File(s)"), vseImportExport);
-    cmdImport->setObjectName(QStringLiteral("cmdImport"));
-    for (QPushButton *button : {cmdExport, cmdImport})
-        button->setFont(arial(9.75));
+    cmdExport = makeButton(QStringLiteral("cmdExport"), QStringLiteral(">> Export File"), vseImportExport);
+    cmdImport = makeButton(QStringLiteral("cmdImport"), QStringLiteral("<< Import File(s)"), vseImportExport);
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
 
@@ -165,8 +162,7 @@ void frmSelect::showEvent(QShowEvent *event)
     if (placedOnScreen_)
         return;
     placedOnScreen_ = true;
-    if (frameGeometry().size() != geometry().size())
-        placeOnScreen();
+    pryx::PlaceOnScreenWithItsFrame(*this, QSize(kDesignWidth, kDesignHeight));
 }
 
 QListWidgetItem *frmSelect::SelectedEntry() const

@@ -8,6 +8,7 @@
 #include "game/Pictures.h"
 #include "help/frmHowToPlay.h"
 #include "platform/CaptionPanel.h"
+#include "select/WrappingButton.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -471,6 +472,46 @@ private slots:
             QVERIFY2(widget->width() >= 0 && widget->height() >= 0, qPrintable(widget->objectName()));
         }
         QCOMPARE(w.lstQuestions->height(), 0);
+    }
+
+    // At the smallest size the window allows, every button shows its whole
+    // caption (wrapped, and smaller where it must be).
+    void captionsFitAtTheMinimumSize_data()
+    {
+        QTest::addColumn<bool>("withBanner");
+        QTest::newRow("with the banner") << true;
+        QTest::newRow("without pictures") << false;
+    }
+    void captionsFitAtTheMinimumSize()
+    {
+        QFETCH(bool, withBanner);
+        SelectFixture f;
+        f.makeGame();
+        if (withBanner)
+            installBanner(f.game->context.state);
+        frmSelect &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QSize size : {QSize(frmSelect::kMinimumWidth, frmSelect::kMinimumHeight), QSize(640, 480)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            for (QPushButton *button : {w.cmdStart, w.cmdEditor, w.cmdHowToPlay, w.cmdExport, w.cmdImport}) {
+                // A plain push button would draw its caption on one line.
+                QVERIFY2(qobject_cast<WrappingButton *>(button), qPrintable(button->objectName()));
+                QStyleOptionButton option;
+                option.initFrom(button);
+                const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                const QRect needed =
+                    QFontMetrics(button->font())
+                        .boundingRect(area.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, button->text());
+                QVERIFY2(
+                    needed.width() <= area.width() && needed.height() <= area.height(),
+                    qPrintable(
+                        QStringLiteral("%1 at %2x%3").arg(button->objectName()).arg(size.width()).arg(size.height())));
+                if (size == QSize(640, 480))
+                    QCOMPARE(button->font().pointSizeF(), 9.75); // the design size wherever it fits
+            }
+        }
     }
 
     void listDrawsTheTabAsAColumnGap()
