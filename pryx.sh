@@ -29,15 +29,23 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# build PRESET [TARGET...]: everything of the preset, or only the targets named.
 build() {
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j "$jobs"
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" -j "$jobs" --target "$@"
+    else
+        cmake --build --preset "$preset" -j "$jobs"
+    fi
 }
 
 case "${1:-}" in
 play)
     install_missing
-    build default
+    # The game, its two libraries, the tool and the sets; no tests or benchmarks.
+    build default PryxTriv PryxTSnd PryxTBmp pryxsets sample_sets
     exec ./build/program/PryxTriv
     ;;
 test)
