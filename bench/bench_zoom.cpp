@@ -21,6 +21,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -54,6 +55,13 @@ double CpuMs(clockid_t which)
     timespec t{};
     clock_gettime(which, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // The moments the TV takes each new size: each step of the zoom moves it
@@ -139,18 +147,20 @@ void BM_ZoomToAnswer(benchmark::State &state)
         return;
     }
     const int cell = 14;
-    std::vector<double> cpu, process, intervals, worst;
+    std::vector<double> cpu, process, faults, intervals, worst;
     for (auto _ : state) {
         QCoreApplication::processEvents();
         StepTimes steps(b.vseTV);
         g.clock.offset += 3000;
         const double cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double all0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const long faults0 = MinorFaults();
         b.vseQuestion_MouseDown(cell, pryx::CaptionPanel::LeftButton, 0);
         // The answer reaches the screen.
         QCoreApplication::processEvents();
         const double cpu1 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double all1 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        faults.push_back(double(MinorFaults() - faults0));
         state.PauseTiming();
         if (qEnvironmentVariableIsSet("ZOOM_DEBUG")) {
             QString line;
@@ -182,6 +192,7 @@ void BM_ZoomToAnswer(benchmark::State &state)
     }
     state.counters["cpu_ms_per_zoom"] = Median(cpu);
     state.counters["process_cpu_ms_per_zoom"] = Median(process);
+    state.counters["page_faults_per_zoom"] = Median(faults);
     state.counters["step_interval_ms"] = Median(intervals);
     if (!intervals.empty()) {
         state.counters["step_interval_min_ms"] = *std::min_element(intervals.begin(), intervals.end());

@@ -87,6 +87,10 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
         due = std::min(due, clock.nowMilliseconds());
     }
 
+    // The in-between frames are gone: their memory goes back now, not with
+    // the clue.
+    pryx::ReleaseUnusedPictureMemory();
+
     for (int i = 0; i < int(lblTeam2.size()); ++i) {
         const bool inPlay = i < Teams;
         lblTeam2[i]->setVisible(inPlay);

@@ -147,8 +147,8 @@ void ReleaseUnusedPictureMemory()
     CaptionPanel::forgetUnusedScaledPictures();
 #if defined(__GLIBC__)
     // Screen-sized pictures are freed into the heap, which keeps the pages;
-    // trimming once here returns them without giving every picture a
-    // mapping of its own (page faults at every zoom).
+    // trimming here returns them without giving every picture a mapping of
+    // its own (a fresh mapping, and its page faults, at every stretch).
     malloc_trim(0);
 #endif
 }

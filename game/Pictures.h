@@ -23,8 +23,9 @@ class PictureBox;
 // lets go of those that nothing shows any more.
 void ForgetUnusedPictures();
 
-// After a clue: lets go of every decoded picture and stretched copy that
-// nothing shows any more, and hands the freed memory back to the system.
+// Once a zoom or a clue is over: lets go of every decoded picture and
+// stretched copy that nothing shows any more, and hands the freed memory back
+// to the system.
 void ReleaseUnusedPictureMemory();
 
 // Fetches picture pictureId from the loaded picture library; the box then
