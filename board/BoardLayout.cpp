@@ -83,9 +83,10 @@ void frmMain::Form_Resize()
                 bannerStrip_.image = picText->image().copy(inside);
             }
         }
-        // The scratch box need not hold the wide picture any longer.
+        // The scratch box need not hold the wide picture any longer, and the
+        // memory its decoding took goes back.
         picText->setImage(QImage());
-        pryx::ForgetUnusedPictures();
+        pryx::ReleaseUnusedPictureMemory();
     }
     if (!bannerStrip_.image.isNull())
         pryx::DrawOntoBackground(*this, bannerStrip_.dest, bannerStrip_.image);

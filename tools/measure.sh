@@ -166,8 +166,11 @@ if idle:
     pid = min(int(t[0]) for t in idle)
     main = next(float(t[2]) for t in idle if int(t[0]) == pid)
     total = sum(float(t[2]) for t in idle)
-    audio = sum(float(t[2]) for t in idle if "alsoft" in t[1].lower() or "openal" in t[1].lower())
-    row("CPU with the board idle (main thread; the game's threads; whole process)",
+    # The sound library's threads carry the program's name; the game's own
+    # are the main thread and Qt's named ones.
+    name = next(t[1] for t in idle if int(t[0]) == pid)
+    audio = sum(float(t[2]) for t in idle if int(t[0]) != pid and t[1] == name)
+    row("CPU with the board idle (main thread; the game's own threads; whole process with the sound mixer)",
         f"{main:.3f} % ; {total - audio:.3f} % ; {total:.3f} %", "0 %", "under 0.05 % (the game's own)",
         total - audio < 0.05)
 s = [l.split() for l in open(os.path.join(out, "startup.txt"))]
