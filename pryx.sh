@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for the whole set-up:
 #   ./pryx.sh play       install what is missing, build, start the game
-#   ./pryx.sh test       install what is missing, build, run every test
+#   ./pryx.sh test       install what is missing, build, run every test (a soak
+#                        of 20 games; 200 in CI or with "./pryx.sh test long")
 #   ./pryx.sh test-asan  the same with AddressSanitizer and UBSan
 #   ./pryx.sh test-tsan  the sound library's tests with ThreadSanitizer
 #   ./pryx.sh fuzz [S]   build the libFuzzer targets with clang, run each S seconds
@@ -29,6 +30,13 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The soak test's number of games: 200 in CI and when asked for, else 20.
+soak_games() {
+    if [ -n "${PRYX_SOAK_GAMES:-}" ]; then echo "$PRYX_SOAK_GAMES"
+    elif [ "${CI:-}" = true ] || [ "${1:-}" = long ]; then echo 200
+    else echo 20; fi
+}
+
 # build PRESET [TARGET...]: everything of the preset, or only the targets named.
 build() {
     local preset=$1
@@ -51,12 +59,12 @@ play)
 test)
     install_missing
     build default
-    ctest --preset default -j "$jobs"
+    PRYX_SOAK_GAMES=$(soak_games "${2:-}") ctest --preset default -j "$jobs"
     ;;
 test-asan)
     install_missing
     build asan
-    ctest --preset asan -j "$jobs"
+    PRYX_SOAK_GAMES=$(soak_games "${2:-}") ctest --preset asan -j "$jobs"
     ;;
 test-tsan)
     install_missing

@@ -97,8 +97,18 @@ double CpuSeconds(int who)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Status reads, counted: each one is a wake-up of the waiting thread.
+pryx::SoundApi::StatusFn realStatus = nullptr;
+int statusReads = 0;
+int32_t CountedStatus(int32_t handle)
+{
+    ++statusReads;
+    return realStatus(handle);
+}
+
 // A waited cue of 2.142 s (102): processor time of the waiting thread, and
-// of the whole process (the audio mixer included), as a share of one core.
+// of the whole process (the audio mixer included), as a share of one core;
+// and how often the wait woke up to read the status.
 void BM_WaitForTwoSecondCue(benchmark::State &bench)
 {
     auto state = OpenSound();
@@ -106,6 +116,9 @@ void BM_WaitForTwoSecondCue(benchmark::State &bench)
         bench.SkipWithError("sound library not available");
         return;
     }
+    realStatus = state->Sound.PRYX_GetSoundStatus;
+    state->Sound.PRYX_GetSoundStatus = &CountedStatus;
+    statusReads = 0;
     double wall = 0, thread = 0, process = 0;
     for (auto _ : bench) {
         const auto start = Clock::now();
@@ -118,9 +131,39 @@ void BM_WaitForTwoSecondCue(benchmark::State &bench)
     }
     bench.counters["wait_thread_cpu_pct"] = 100.0 * thread / wall;
     bench.counters["process_cpu_pct"] = 100.0 * process / wall;
+    bench.counters["status_reads_per_s"] = statusReads / wall;
     state->Sound.PRYX_Shutdown();
 }
-BENCHMARK(BM_WaitForTwoSecondCue)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitForTwoSecondCue)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor for the wait: the same cue on the bare device while this thread
+// simply sleeps through it. What the process uses then is the mixer's.
+void BM_BareDevicePlayingTwoSecondCue(benchmark::State &bench)
+{
+    auto state = OpenSound();
+    if (!state) {
+        bench.SkipWithError("sound library not available");
+        return;
+    }
+    double wall = 0, process = 0;
+    for (auto _ : bench) {
+        int32_t handle = 0;
+        const auto start = Clock::now();
+        const double process0 = CpuSeconds(RUSAGE_SELF);
+        if (state->Sound.PRYX_LoadSound(102, &handle) != 0) {
+            bench.SkipWithError("PRYX_LoadSound failed");
+            break;
+        }
+        state->Sound.PRYX_PlaySound(handle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2142 + 20));
+        state->Sound.PRYX_UnloadSound(&handle);
+        process += CpuSeconds(RUSAGE_SELF) - process0;
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    bench.counters["process_cpu_pct"] = 100.0 * process / wall;
+    state->Sound.PRYX_Shutdown();
+}
+BENCHMARK(BM_BareDevicePlayingTwoSecondCue)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The library over the real device, built in, so a benchmark can compare
 // pausing the device between sounds with mixing on.

@@ -36,8 +36,6 @@ void frmMain::Form_Resize()
 {
     const auto &state = context_.state;
     pryx::PaintGradient(*this);
-    pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[3]);
-
     const double SW = width();
     const double s = TitleSize();
     QFont title(QStringLiteral("Arial"));
@@ -63,16 +61,35 @@ void frmMain::Form_Resize()
     }
 
     // The banner: a strip from the middle of the picture, over the gradient.
-    const QSize banner = picText->pixelSize();
+    // It is cut once for each width and kept: decoding the whole banner at
+    // every relayout is what a relayout would spend most of its time on.
     const int stripHeight = qRound(g.H - L);
-    if (SW > 0 && stripHeight > 0 && !banner.isEmpty()) {
-        const QRect strip(qRound((banner.width() - SW) / 2), 0, int(SW), stripHeight);
-        pryx::DrawOntoBackground(*this, QPoint(0, 0), picText->image(), strip);
+    const QSize stripSize(int(SW), stripHeight);
+    const int32_t bannerId = state.ScreenPictureIds[3];
+    if (!bannerStrip_.cut || bannerStrip_.pictureId != bannerId || bannerStrip_.size != stripSize) {
+        pryx::LoadPictureInto(state, *picText, bannerId);
+        const QSize banner = picText->pixelSize();
+        // Without the picture the strip comes from whatever the box holds,
+        // at every relayout as before.
+        const bool fromLibrary = !pryx::FetchPicture(state, bannerId).isNull();
+        bannerStrip_ = BannerStrip{bannerId, stripSize, QPoint(), QImage(), fromLibrary};
+        if (SW > 0 && stripHeight > 0 && !banner.isEmpty()) {
+            const QRect strip(qRound((banner.width() - SW) / 2), 0, int(SW), stripHeight);
+            // Only the part inside the picture: the rest of the band keeps
+            // the gradient.
+            const QRect inside = strip & QRect(QPoint(0, 0), banner);
+            if (!inside.isEmpty()) {
+                bannerStrip_.dest = inside.topLeft() - strip.topLeft();
+                bannerStrip_.image = picText->image().copy(inside);
+            }
+        }
+        // The scratch box need not hold the wide picture any longer, and the
+        // memory its decoding took goes back.
+        picText->setImage(QImage());
+        pryx::ReleaseUnusedPictureMemory();
     }
-    // The banner is wider than any screen; once its strip is on the window
-    // the scratch box need not hold it until the next relayout.
-    picText->setImage(QImage());
-    pryx::ForgetUnusedPictures();
+    if (!bannerStrip_.image.isNull())
+        pryx::DrawOntoBackground(*this, bannerStrip_.dest, bannerStrip_.image);
 
     vseCategories->moveTo(pryx::RoundedRect(g.X0, g.categoryTop, g.BW, g.RH));
     for (int r = 0; r < 5; ++r)

@@ -7,6 +7,7 @@
 #include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
+#include "game/Pictures.h"
 #include "game/SoundPlayer.h"
 #include "platform/Clock.h"
 
@@ -333,6 +334,10 @@ void frmMain::CloseTV()
     QPointer<frmMain> self(this);
     StopAnswerTimer();
     vseTV->hide();
+    // The hidden TV need not keep its screen-sized copies, nor the shared
+    // cache the zoom's in-between sizes.
+    vseTV->releasePaintCaches();
+    pryx::ReleaseUnusedPictureMemory();
     ++state.ClearedCells;
     context_.session.closeClue();
     if (state.ClearedCells != rules::kCellCount)

@@ -4,6 +4,7 @@
 
 #include "game/GameContext.h"
 #include "game/Pictures.h"
+#include "platform/Clock.h"
 #include "platform/PictureBox.h"
 
 #include <QtMath>
@@ -58,6 +59,13 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     // follow a reveal or a daily double are not set bold and slanted.
     vseTV->setFontSize(V.fontSize());
 
+    // The steps are due every 25 ms from the first one on: each pause lasts
+    // until the next step is due, so the time a repaint takes does not
+    // stretch the cadence. A pause that comes back early (a sleeper that does
+    // not wait) sets the pace from that moment.
+    constexpr qint64 kStepMs = 25;
+    pryx::Clock &clock = *context_.services.clock;
+    qint64 due = clock.nowMilliseconds();
     for (int step = 0; step < 5; ++step) {
         L += dL;
         T += dT;
@@ -69,9 +77,15 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
         vseTV->moveTo(pryx::RoundedRect(L, T, Wd, Ht));
         vseTV->show();
         vseTV->repaintNow();
-        if (!Pause(25))
+        due += kStepMs;
+        if (!Pause(int(std::clamp<qint64>(due - clock.nowMilliseconds(), 0, kStepMs))))
             return;
+        due = std::min(due, clock.nowMilliseconds());
     }
+
+    // The in-between frames are gone: their memory goes back now, not with
+    // the clue.
+    pryx::ReleaseUnusedPictureMemory();
 
     for (int i = 0; i < int(lblTeam2.size()); ++i) {
         const bool inPlay = i < Teams;

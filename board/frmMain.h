@@ -164,4 +164,13 @@ private:
     bool revealBusy_ = false;
     int waitDepth_ = 0; // nested waits currently on the stack
     bool deleteAfterWait_ = false;
+    // The banner's strip for the window's width, decoded once and kept for
+    // the board's life (the whole banner is several times the screen).
+    struct BannerStrip {
+        int32_t pictureId = 0;
+        QSize size;   // window width by strip height it was cut for
+        QPoint dest;  // where its top-left corner goes on the window
+        QImage image; // null: there was nothing to draw
+        bool cut = false;
+    } bannerStrip_;
 };

@@ -1,12 +1,17 @@
 #include "game/Pictures.h"
 
 #include "game/GameState.h"
+#include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 
 #include <QBrush>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace pryx {
 
@@ -134,6 +139,18 @@ QImage FetchPicture(const GameState &state, int32_t pictureId)
 void ForgetUnusedPictures()
 {
     picturesInUse().dropUnused();
+}
+
+void ReleaseUnusedPictureMemory()
+{
+    ForgetUnusedPictures();
+    CaptionPanel::forgetUnusedScaledPictures();
+#if defined(__GLIBC__)
+    // Screen-sized pictures are freed into the heap, which keeps the pages;
+    // trimming here returns them without giving every picture a mapping of
+    // its own (a fresh mapping, and its page faults, at every stretch).
+    malloc_trim(0);
+#endif
 }
 
 void LoadPictureInto(const GameState &state, PictureBox &box, int32_t pictureId)

@@ -23,6 +23,11 @@ class PictureBox;
 // lets go of those that nothing shows any more.
 void ForgetUnusedPictures();
 
+// Once a zoom or a clue is over: lets go of every decoded picture and
+// stretched copy that nothing shows any more, and hands the freed memory back
+// to the system.
+void ReleaseUnusedPictureMemory();
+
 // Fetches picture pictureId from the loaded picture library; the box then
 // has exactly the picture's size and shows it at (0, 0). Without the
 // library, or without such a picture, the box stays as it was.

@@ -1,5 +1,7 @@
 #include "platform/CaptionPanel.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -39,6 +41,19 @@ public:
         return scaled;
     }
 
+    // Copies that nobody but this cache holds any more.
+    void dropUnused()
+    {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->image.isDetached()) {
+                bytes_ -= it->image.sizeInBytes();
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
 private:
     struct Entry {
         qint64 key;
@@ -64,6 +79,28 @@ QImage::Format fastFormatFor(const QImage &image)
 
 } // namespace
 
+// The panel's look inside the caption's box: the background (picture or
+// colour) with the caption drawn over it, exactly as a paint draws them, and
+// what it was drawn from. A paint then copies this box instead of filling the
+// glyphs again.
+class CaptionPanel::CaptionImage {
+public:
+    struct Source {
+        QString caption;
+        QFont font;
+        QColor foreColor;
+        bool shadow = false;
+        QSize size;
+        qint64 background = 0; // cache key of the stretched picture, 0 for the colour
+        QColor backColor;
+        bool operator==(const Source &) const = default;
+    };
+
+    Source source;
+    QRect box; // in the panel
+    QImage image;
+};
+
 CaptionPanel::CaptionPanel(QWidget *parent) : QWidget(parent)
 {
     QFont f(QStringLiteral("Arial"));
@@ -73,6 +110,8 @@ CaptionPanel::CaptionPanel(QWidget *parent) : QWidget(parent)
     applyFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+CaptionPanel::~CaptionPanel() = default;
 
 void CaptionPanel::setCaption(const QString &text)
 {
@@ -171,7 +210,21 @@ void CaptionPanel::moveTo(const QRect &rect)
 
 void CaptionPanel::repaintNow()
 {
+    // A panel shown again since its last paint has an update pending; it is
+    // folded into this paint instead of painting the panel a second time.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateLater);
     repaint();
+}
+
+void CaptionPanel::releasePaintCaches()
+{
+    scaledPicture_ = QImage();
+    captionImage_.reset();
+}
+
+void CaptionPanel::forgetUnusedScaledPictures()
+{
+    scaledPictures().dropUnused();
 }
 
 void CaptionPanel::setDesignSize(const QSize &size)
@@ -237,15 +290,8 @@ const QImage &CaptionPanel::pictureForSize(const QSize &size)
     return scaledPicture_;
 }
 
-void CaptionPanel::paintEvent(QPaintEvent *event)
+void CaptionPanel::drawCaption(QPainter &p) const
 {
-    QPainter p(this);
-    if (!picture_.isNull() && !size().isEmpty())
-        p.drawImage(event->rect().topLeft(), pictureForSize(size()), event->rect());
-    else
-        p.fillRect(event->rect(), backColor_);
-    if (caption_.isEmpty())
-        return;
     p.setFont(font());
     if (captionShadow_) {
         const int offset = qMax(1, QFontMetrics(font()).height() / 24);
@@ -254,6 +300,56 @@ void CaptionPanel::paintEvent(QPaintEvent *event)
     }
     p.setPen(foreColor_);
     p.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+void CaptionPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const bool withPicture = !picture_.isNull() && !size().isEmpty();
+    const QImage *background = withPicture ? &pictureForSize(size()) : nullptr;
+    if (background)
+        p.drawImage(event->rect().topLeft(), *background, event->rect());
+    else
+        p.fillRect(event->rect(), backColor_);
+    if (caption_.isEmpty())
+        return;
+    // A picture with transparent parts, or a screen that scales, is drawn
+    // over directly: the kept box would not show the same.
+    if ((background && background->hasAlphaChannel()) || devicePixelRatioF() != 1.0) {
+        captionImage_.reset();
+        drawCaption(p);
+        return;
+    }
+
+    CaptionImage::Source source{
+        caption_, font(), foreColor_, captionShadow_, size(), background ? background->cacheKey() : 0, backColor_};
+    if (!captionImage_ || !(captionImage_->source == source)) {
+        if (!captionImage_)
+            captionImage_ = std::make_unique<CaptionImage>();
+        CaptionImage &kept = *captionImage_;
+        kept.source = std::move(source);
+        // The caption's box at this panel's resolution, with room for
+        // slanted and overhanging glyphs and the shadow.
+        const QFontMetricsF metrics(font(), this);
+        const QRectF text = metrics.boundingRect(QRectF(rect()), Qt::AlignCenter, caption_);
+        const qreal margin = metrics.height();
+        kept.box = text.adjusted(-margin, -margin / 2, margin, margin / 2).toAlignedRect() & rect();
+        kept.image = QImage();
+        if (!kept.box.isEmpty()) {
+            kept.image = QImage(kept.box.size(), QImage::Format_RGB32);
+            QPainter k(&kept.image);
+            k.translate(-kept.box.topLeft());
+            if (background)
+                k.drawImage(kept.box.topLeft(), *background, kept.box);
+            else
+                k.fillRect(kept.box, backColor_);
+            drawCaption(k);
+        }
+    }
+    const CaptionImage &kept = *captionImage_;
+    const QRect part = kept.box & event->rect();
+    if (!part.isEmpty())
+        p.drawImage(part.topLeft(), kept.image, part.translated(-kept.box.topLeft()));
 }
 
 void CaptionPanel::mousePressEvent(QMouseEvent *event)

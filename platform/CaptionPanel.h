@@ -7,6 +7,10 @@
 // Size changes made through moveTo() (and by a container placing its
 // children) are reported at once with realignFrame(), also while the panel
 // or its window is still hidden.
+//
+// A panel keeps what its paints need: the picture stretched to its size and
+// its caption drawn once (large text is filled from glyph outlines, far too
+// slow to repeat at every paint). Both are made again after any change.
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -14,6 +18,9 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <memory>
+
+class QPainter;
 
 namespace pryx {
 
@@ -25,6 +32,7 @@ public:
     enum Shift { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 
     explicit CaptionPanel(QWidget *parent = nullptr);
+    ~CaptionPanel() override;
 
     // The caption is also the panel's accessible name.
     QString caption() const { return caption_; }
@@ -65,6 +73,14 @@ public:
     void moveTo(const QRect &rect);
     void repaintNow(); // synchronous repaint
 
+    // Lets go of the stretched picture and the drawn caption kept for the
+    // paints (for a panel that stays hidden a while); the next paint makes
+    // them again.
+    void releasePaintCaches();
+    // Stretched copies of pictures that no panel paints any more (the TV's
+    // in-between sizes of a zoom) are let go.
+    static void forgetUnusedScaledPictures();
+
     // Container use: children keep their design rectangle's proportions of
     // the design size whenever this panel is resized.
     QSize designSize() const { return designSize_; }
@@ -90,9 +106,12 @@ private:
         QRect designRect;
     };
 
+    class CaptionImage; // the caption as last drawn, with what it was drawn over
+
     void applyFont(QFont font);
     void noteSizeChange();
     const QImage &pictureForSize(const QSize &size);
+    void drawCaption(QPainter &painter) const;
 
     QString caption_;
     double fontSize_ = 12;
@@ -100,6 +119,7 @@ private:
     QColor backColor_{Qt::black};
     QImage picture_;
     QImage scaledPicture_; // picture_ stretched to scaledPicture_.size()
+    std::unique_ptr<CaptionImage> captionImage_;
     bool captionShadow_ = false;
     QString marker_;
     int frameSpacing_ = 0;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 namespace pryx {
@@ -64,8 +63,16 @@ void EventLoopSleeper::sleep(int milliseconds)
 void EventLoopSleeper::handleEventsFor(int milliseconds)
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (milliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    if (milliseconds <= 0)
+        return;
+    // Blocks until the next event, at the latest until this timer fires.
+    // processEvents, not a nested QEventLoop: objects deleted later are left
+    // for the loop that asked for it, as by the pass above.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace pryx

@@ -11,7 +11,9 @@ public:
     virtual ~Sleeper() = default;
     virtual void sleep(int milliseconds) = 0;
     // Handles the pending window events, then gives the processor away for
-    // about this long.
+    // at most this long. The real one waits in the event loop: events that
+    // come meanwhile are handled at once and end the wait early, so that the
+    // caller looks again at what it waits for.
     virtual void handleEventsFor(int milliseconds) = 0;
 };
 

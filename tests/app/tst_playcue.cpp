@@ -6,6 +6,7 @@
 #include "game/Startup.h"
 #include "tests/support/ScriptedSeams.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -199,9 +200,76 @@ private slots:
         real.SoundLibrary->unload();
     }
 
+    // The real wait sleeps through most of a cue and reads its status a few
+    // times near the end, not hundreds of times a second; a timer still
+    // fires on time meanwhile.
+    void realWaitReadsTheStatusRarely()
+    {
+        auto real = openRealLibrary();
+        QVERIFY(real);
+        countedStatus() = real->Sound.PRYX_GetSoundStatus;
+        real->Sound.PRYX_GetSoundStatus = [](int32_t handle) {
+            ++statusReads();
+            return countedStatus()(handle);
+        };
+        statusReads() = 0;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(100);
+        PlayCue(*real, realSleeper, 101, true); // 2.27 s
+        timer.stop();
+        QCOMPARE(real->CurrentSound, 0);
+        QVERIFY2(statusReads() < 60, qPrintable(QString::number(statusReads())));
+        QVERIFY(ticks >= 10);
+        closeRealLibrary(*real);
+    }
+
+    // A handler's cue with wait during the real wait for the 31-second cue:
+    // the outer wait notices at once that nothing plays any more, instead of
+    // sleeping on to the end the first cue would have had.
+    void realWaitEndsWithANestedWaitedCue()
+    {
+        auto real = openRealLibrary();
+        QVERIFY(real);
+        QTimer::singleShot(50, this, [&] { PlayCue(*real, realSleeper, 108, true); });
+        QElapsedTimer clock;
+        clock.start();
+        PlayCue(*real, realSleeper, 105, true);
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(real->CurrentSound, 0);
+        closeRealLibrary(*real);
+    }
+
     void cleanup() { sound.onStatusRead(nullptr); }
 
 private:
+    static pryx::SoundApi::StatusFn &countedStatus()
+    {
+        static pryx::SoundApi::StatusFn fn = nullptr;
+        return fn;
+    }
+    static int &statusReads()
+    {
+        static int reads = 0;
+        return reads;
+    }
+    std::unique_ptr<pryx::GameState> openRealLibrary()
+    {
+        const QString folder = pryx::WithTrailingSeparator(qEnvironmentVariable("PRYX_PROGRAM_DIR"));
+        auto real = std::make_unique<pryx::GameState>();
+        real->SoundLibrary = std::make_unique<QLibrary>(pryx::SoundLibraryPath(folder));
+        if (!real->SoundLibrary->load() || !real->Sound.bind(*real->SoundLibrary) || real->Sound.PRYX_InitSound(1) != 0)
+            return nullptr;
+        return real;
+    }
+    static void closeRealLibrary(pryx::GameState &real)
+    {
+        real.Sound.PRYX_Shutdown();
+        real.Sound.clear();
+        real.SoundLibrary->unload();
+    }
+
     pryxtest::FakeSound sound;
     pryx::GameState state;
     pryx::RecordingSleeper sleeper;

@@ -40,6 +40,8 @@ class tst_tvanimation : public QObject {
 
 private slots:
     void zoomFromLastCellCoversAFifthOfEachEdgePerStep();
+    void zoomStepsAreDueEvery25Milliseconds_data();
+    void zoomStepsAreDueEvery25Milliseconds();
     void categoryZoomGrowsTheTitleWithTheWidth();
     void teamLabelsOnTheTvAfterAZoom_data();
     void teamLabelsOnTheTvAfterAZoom();
@@ -89,6 +91,53 @@ void tst_tvanimation::zoomFromLastCellCoversAFifthOfEachEdgePerStep()
     QVERIFY(b.vseTV->isVisible());
     QVERIFY(!b.lblCategory->isVisible());
     QVERIFY(!b.lblValue->isVisible());
+}
+
+// Each pause lasts until the next step is due, on the clock: time spent
+// painting shortens it, a pause that ran long shortens the next one, and a
+// step already late gets none.
+void tst_tvanimation::zoomStepsAreDueEvery25Milliseconds_data()
+{
+    QTest::addColumn<int>("paintMs");
+    QTest::addColumn<int>("overshootMs");
+    QTest::addColumn<QVector<int>>("pauses");
+    QTest::newRow("paints take 10 ms") << 10 << 0 << QVector<int>(5, 15);
+    QTest::newRow("paints take longer than a step") << 30 << 0 << QVector<int>(5, 0);
+    QTest::newRow("each pause runs 3 ms long") << 0 << 3 << QVector<int>{25, 22, 22, 22, 22};
+    QTest::newRow("both") << 5 << 4 << QVector<int>{20, 16, 16, 16, 16};
+}
+
+void tst_tvanimation::zoomStepsAreDueEvery25Milliseconds()
+{
+    QFETCH(int, paintMs);
+    QFETCH(int, overshootMs);
+    QFETCH(QVector<int>, pauses);
+    BoardFixture f;
+    frmMain &b = f.board(1000, 700);
+    // The clock moves while the TV paints and while the sleeper pauses.
+    struct PaintClock : QObject {
+        pryx::FakeClock *clock = nullptr;
+        int ms = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                clock->advanceMilliseconds(ms);
+            return false;
+        }
+    } paintClock;
+    paintClock.clock = &f.clock;
+    paintClock.ms = paintMs;
+    b.vseTV->installEventFilter(&paintClock);
+    QVector<QRect> steps;
+    f.sleeper.onSleep = [&](int ms) {
+        steps.append(b.vseTV->geometry());
+        f.clock.advanceMilliseconds(ms + overshootMs);
+    };
+    b.ZoomTV(*b.vseQuestion[29], f.game.context.state.ScreenPictureIds[0]);
+    b.vseTV->removeEventFilter(&paintClock);
+    QCOMPARE(f.sleeper.pauses, pauses);
+    QCOMPARE(steps.size(), 5);
+    QCOMPARE(steps.last(), QRect(0, 0, 1000, 700));
 }
 
 void tst_tvanimation::categoryZoomGrowsTheTitleWithTheWidth()

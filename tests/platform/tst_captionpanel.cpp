@@ -3,6 +3,7 @@
 #include "platform/CaptionPanel.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -91,6 +92,10 @@ private slots:
     void pictureIsStretchedToThePanel_data();
     void pictureIsStretchedToThePanel();
     void noPictureShowsBackColour();
+    void keptCaptionLooksAsDrawnDirectly_data();
+    void keptCaptionLooksAsDrawnDirectly();
+    void keptCaptionFollowsEveryChange_data();
+    void keptCaptionFollowsEveryChange();
 };
 
 void tst_CaptionPanel::captionIsAccessibleName_data()
@@ -419,6 +424,158 @@ void tst_CaptionPanel::noPictureShowsBackColour()
     panel.setPicture(QImage());
     panel.setBackColor(QColor(0, 0, 255));
     QCOMPARE(rendered(panel).pixelColor(15, 15), QColor(0, 0, 255));
+}
+
+namespace {
+
+// A picture with detail everywhere, so that a caption drawn over the wrong
+// part of it would show.
+QImage busyPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    return image;
+}
+
+// What a panel shows, drawn straight onto an image with the panel's own
+// font and colours: the stretched picture (or the back colour), the shadow,
+// then the caption.
+QImage drawnDirectly(const CaptionPanel &panel, const QImage &stretched)
+{
+    QImage image(panel.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    if (stretched.isNull())
+        p.fillRect(image.rect(), panel.backColor());
+    else
+        p.drawImage(QPoint(0, 0), stretched);
+    p.setFont(panel.font());
+    if (panel.captionShadow()) {
+        const int offset = qMax(1, QFontMetrics(panel.font()).height() / 24);
+        p.setPen(QColor(0, 0, 0, 170));
+        p.drawText(panel.rect().translated(offset, offset), Qt::AlignCenter, panel.caption());
+    }
+    p.setPen(panel.foreColor());
+    p.drawText(panel.rect(), Qt::AlignCenter, panel.caption());
+    return image;
+}
+
+} // namespace
+
+// The caption is drawn once and kept; every paint must show exactly what
+// drawing it afresh shows, large text (filled from outlines) and small.
+void tst_CaptionPanel::keptCaptionLooksAsDrawnDirectly_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("slanted");
+    QTest::addColumn<bool>("shadow");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("cell value") << "$400" << 28.0 << true << false << true << QSize(160, 110);
+    QTest::newRow("answer, three large lines")
+        << "A baby\nkangaroo is\ncalled this" << 120.0 << true << false << true << QSize(1280, 720);
+    QTest::newRow("huge title, shadowed") << "World\nCapitals" << 200.0 << true << true << true << QSize(1100, 700);
+    QTest::newRow("on the back colour") << "Pot Luck" << 60.0 << false << false << false << QSize(500, 200);
+    QTest::newRow("wider than the panel") << "Antidisestablishment" << 90.0 << true << true << true << QSize(300, 150);
+    QTest::newRow("text taller than the panel")
+        << "One\nTwo\nThree\nFour" << 80.0 << false << false << true << QSize(400, 120);
+}
+
+void tst_CaptionPanel::keptCaptionLooksAsDrawnDirectly()
+{
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    QFETCH(bool, slanted);
+    QFETCH(bool, shadow);
+    QFETCH(bool, picture);
+    QFETCH(QSize, size);
+    CaptionPanel panel;
+    panel.setFontName(QStringLiteral("Arial"));
+    panel.setFontBold(true);
+    panel.setFontItalic(slanted);
+    panel.setFontSize(points);
+    panel.setForeColor(Qt::white);
+    panel.setBackColor(QColor(0, 0, 255));
+    panel.setCaptionShadow(shadow);
+    const QImage source = busyPicture(QSize(640, 360));
+    if (picture)
+        panel.setPicture(source);
+    panel.setCaption(caption);
+    panel.resize(size);
+    const QImage stretched = picture ? source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+    const QImage expected = drawnDirectly(panel, stretched);
+    QCOMPARE(rendered(panel), expected); // drawn and kept
+    QCOMPARE(rendered(panel), expected); // from what was kept
+    // Part of the panel only, as when a label over it repaints.
+    QImage part(size, QImage::Format_RGB32);
+    part.fill(Qt::black);
+    panel.render(&part, QPoint(size.width() / 3, size.height() / 3),
+                 QRegion(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3));
+    const QRect piece(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3);
+    QCOMPARE(part.copy(piece), expected.copy(piece));
+    panel.releasePaintCaches();
+    QCOMPARE(rendered(panel), expected);
+}
+
+// A kept caption is made again after anything it was drawn from changes.
+void tst_CaptionPanel::keptCaptionFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("caption") << 0;
+    QTest::newRow("font size") << 1;
+    QTest::newRow("slant") << 2;
+    QTest::newRow("text colour") << 3;
+    QTest::newRow("shadow") << 4;
+    QTest::newRow("size") << 5;
+    QTest::newRow("picture") << 6;
+    QTest::newRow("back colour") << 7;
+}
+
+void tst_CaptionPanel::keptCaptionFollowsEveryChange()
+{
+    QFETCH(int, change);
+    CaptionPanel panel;
+    panel.setFontBold(true);
+    panel.setFontSize(70);
+    panel.setForeColor(Qt::white);
+    panel.setCaption(QStringLiteral("Rivers"));
+    if (change != 7)
+        panel.setPicture(busyPicture(QSize(320, 200)));
+    panel.resize(400, 200);
+    const QImage before = rendered(panel);
+    switch (change) {
+    case 0:
+        panel.setCaption(QStringLiteral("Lakes"));
+        break;
+    case 1:
+        panel.setFontSize(72);
+        break;
+    case 2:
+        panel.setFontItalic(true);
+        break;
+    case 3:
+        panel.setForeColor(Qt::yellow);
+        break;
+    case 4:
+        panel.setCaptionShadow(true);
+        break;
+    case 5:
+        panel.resize(420, 200);
+        break;
+    case 6:
+        panel.setPicture(busyPicture(QSize(100, 100)));
+        break;
+    case 7:
+        panel.setBackColor(Qt::darkGreen);
+        break;
+    }
+    const QImage after = rendered(panel);
+    QVERIFY(after != before);
+    const QImage stretched =
+        change == 7 ? QImage() : panel.picture().scaled(panel.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(after, drawnDirectly(panel, stretched));
 }
 
 QTEST_MAIN(tst_CaptionPanel)

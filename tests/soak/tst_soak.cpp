@@ -1,6 +1,7 @@
-// Two hundred whole games back to back in one process, each started from the
-// selection window and played to its scores box, with the fake sound
-// library. Memory, open files, sound handles and windows must not grow.
+// Two hundred whole games back to back in one process (PRYX_SOAK_GAMES sets
+// another number), each started from the selection window and played to its
+// scores box, with the fake sound library. Memory, open files, sound handles
+// and windows must not grow.
 #include "FakeSound.h"
 #include "tests/e2e/ProgramDriver.h"
 #include "tests/e2e/ProgramFolder.h"
@@ -50,8 +51,12 @@ private slots:
 
 void tst_Soak::twoHundredGamesInOneProcess()
 {
-    constexpr int kGames = 200;
-    constexpr int kWarmUp = 20;
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("PRYX_SOAK_GAMES", &given);
+    const int games = given && asked > 0 ? asked : 200;
+    // Growth is counted after the caches have settled: from game 20 on, or
+    // from the first quarter of a shorter soak.
+    const int warmUp = qBound(1, games / 4, 20);
     ProgramFolders folders;
     QVERIFY(pryx::WriteFixtureSet(folders.documents + QStringLiteral("Soak.TQ2"), pryx::FullSampleSet()));
     pryxtest::ScriptedSeams seams({0.37, 0.81, 0.13, 0.55});
@@ -66,7 +71,7 @@ void tst_Soak::twoHundredGamesInOneProcess()
 
     Usage warm;
     int clues = 0;
-    for (int g = 1; g <= kGames; ++g) {
+    for (int g = 1; g <= games; ++g) {
         prompts.shown.clear();
         sound.clearCalls();
         sleeper.pauses.clear();
@@ -96,14 +101,14 @@ void tst_Soak::twoHundredGamesInOneProcess()
         QVERIFY(prompts.shown[1].text.startsWith(QStringLiteral("Team %1: ").arg(g % 2 ? 1 : 2)));
         QVERIFY(!sound.isInitialised());
         QCOMPARE(sound.loadedCount(), 0);
-        if (g == kWarmUp)
+        if (g == warmUp)
             warm = Measure();
     }
-    QCOMPARE(clues, kGames * 60);
+    QCOMPARE(clues, games * 60);
     const Usage end = Measure();
     qInfo("after %d games: VmRSS %lld kB (after %d: %lld kB), open files %d (%d), windows %d (%d), "
           "sound handles live %d",
-          kGames, end.residentKb, kWarmUp, warm.residentKb, end.openFiles, warm.openFiles, end.windows, warm.windows,
+          games, end.residentKb, warmUp, warm.residentKb, end.openFiles, warm.openFiles, end.windows, warm.windows,
           sound.loadedCount());
     QCOMPARE(end.openFiles, warm.openFiles);
     QCOMPARE(end.windows, warm.windows);
