@@ -3,6 +3,7 @@
 #include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
 #include "platform/Clock.h"
+#include "platform/PanelAccessibility.h"
 #include "platform/Prompts.h"
 #include "platform/Sleeper.h"
 
@@ -19,6 +20,7 @@ void PrepareApplication(QApplication &app)
     // No display name: Qt would append it to every window's caption; the
     // message boxes carry the program title themselves.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/pryxtriv.png")));
+    pryx::InstallAccessibility();
 }
 
 int PrimaryScreenWidthInPixels()

@@ -48,7 +48,15 @@ bool frmMain::CellInPlay(int Index) const
 void frmMain::ShowCellState(int Index)
 {
     const bool inPlay = CellInPlay(Index);
-    vseQuestion[Index]->setCaption(inPlay ? rules::CellCaption(Index, context_.state.CurrentRound) : QString());
+    const QString value = rules::CellCaption(Index, context_.state.CurrentRound);
+    pryx::CaptionPanel &cell = *vseQuestion[Index];
+    cell.setCaption(inPlay ? value : QString());
+    // A screen reader still names a cell that has left the board, as
+    // unavailable, with its category for context.
+    const bool used = context_.session.cell(Index) != pryx::CellState::Unused;
+    cell.setAccessibleName(used ? value : QString());
+    cell.setAccessibleDescription(context_.session.categoryTitle(Index % rules::kColumnCount));
+    cell.setUnavailable(!inPlay);
 }
 
 pryx::Clue frmMain::ClueOfCell(int Index) const

@@ -103,6 +103,7 @@ void frmMain::BuildBoard()
         panel->setObjectName(indexedName("vseCategory", c));
         styleBoardPanel(*panel);
         panel->setCaption(QStringLiteral("PotPourri"));
+        panel->setAccessibleKind(CaptionPanel::AccessibleKind::Button);
         addRowChild(*vseCategories, *panel, c);
         vseCategory[c] = panel;
         connect(panel, &CaptionPanel::clicked, this, [this, c] {
@@ -119,6 +120,7 @@ void frmMain::BuildBoard()
             cell->setObjectName(indexedName("vseQuestion", i));
             styleBoardPanel(*cell);
             cell->setCaption(QStringLiteral("$") + QString::number((r + 1) * 100));
+            cell->setAccessibleKind(CaptionPanel::AccessibleKind::Button);
             addRowChild(*vseQuestions[r], *cell, c);
             vseQuestion[i] = cell;
             connect(cell, &CaptionPanel::mouseDown, this, [this, i](int button, int shift) {
@@ -136,6 +138,7 @@ void frmMain::BuildBoard()
     vseTV->setFontItalic(false);
     vseTV->setForeColor(Qt::white);
     vseTV->setBackColor(Qt::black);
+    vseTV->setAccessibleKind(CaptionPanel::AccessibleKind::Display);
     vseTV->hide();
     connect(vseTV, &CaptionPanel::clicked, this, [this] {
         if (inputReady_ && !closed_)

@@ -6,6 +6,7 @@
 // (Form_Resize, realign handlers, CramText), TvAnimation.cpp (ZoomTV,
 // RotateTV), CategoryReveal.cpp, and the rules of play (ClueFlow.cpp,
 // Scoring.cpp, Rounds.cpp).
+#include "core/rules/BoardFocus.h"
 #include "core/rules/BoardRules.h"
 #include "core/rules/Cue.h"
 #include "core/rules/TextFit.h"
@@ -109,6 +110,11 @@ public:
     // Key code and modifier sum (Shift 1, Ctrl 2, Alt 4); true when consumed.
     bool Form_KeyDown(int KeyCode, int Shift);
 
+    // ---- Keyboard play (KeyboardPlay.cpp): arrows, Enter, Space; true when consumed.
+    bool KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers);
+    pryx::BoardFocus KeyboardFocus() const { return keyboardFocus_; }
+    bool KeyboardRingShown() const { return keyboardRingShown_; }
+
 signals:
     // The board closed (board close has run): the selection window comes back.
     void finished();
@@ -159,6 +165,11 @@ private:
     void ShowPictureOnTV(int32_t PictureID);
 
     pryx::GameContext &context_;
+    pryx::CaptionPanel &FocusedPanel() const;
+    void ShowKeyboardFocus(bool Shown);
+
+    pryx::BoardFocus keyboardFocus_;
+    bool keyboardRingShown_ = false;
     bool inputReady_ = false;
     bool closed_ = false;
     bool revealBusy_ = false;

@@ -1,5 +1,6 @@
 #include "platform/CaptionPanel.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -305,6 +306,19 @@ void CaptionPanel::drawCaption(QPainter &p) const
 void CaptionPanel::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    paintPanel(p, event);
+    if (focusRing_) {
+        // Thick enough to see across a room, inside the panel's own edge.
+        const qreal width = qMax<qreal>(3, qMin(this->width(), height()) / 14.0);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 210, 63), width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    }
+}
+
+void CaptionPanel::paintPanel(QPainter &p, QPaintEvent *event)
+{
     const bool withPicture = !picture_.isNull() && !size().isEmpty();
     const QImage *background = withPicture ? &pictureForSize(size()) : nullptr;
     if (background)
@@ -381,6 +395,35 @@ void CaptionPanel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void CaptionPanel::setUnavailable(bool on)
+{
+    if (unavailable_ == on)
+        return;
+    unavailable_ = on;
+#if QT_CONFIG(accessibility)
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+#endif
+}
+
+void CaptionPanel::press()
+{
+    QPointer<CaptionPanel> self(this);
+    emit mouseDown(LeftButton, 0);
+    if (self)
+        emit clicked();
+}
+
+void CaptionPanel::setFocusRing(bool on)
+{
+    if (focusRing_ == on)
+        return;
+    focusRing_ = on;
+    update();
 }
 
 void CaptionPanel::resizeEvent(QResizeEvent *)

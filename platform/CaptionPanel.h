@@ -34,6 +34,24 @@ public:
     explicit CaptionPanel(QWidget *parent = nullptr);
     ~CaptionPanel() override;
 
+    // What the panel is to a screen reader: a plain panel (containers,
+    // backgrounds), a button (the board's cells and titles), or a display
+    // whose text is read out as it changes (the TV).
+    enum class AccessibleKind { Panel, Button, Display };
+    AccessibleKind accessibleKind() const { return accessibleKind_; }
+    void setAccessibleKind(AccessibleKind kind) { accessibleKind_ = kind; }
+    // A button that cannot be used now (a cell off the board).
+    bool unavailable() const { return unavailable_; }
+    void setUnavailable(bool on);
+
+    // What a click with the left button and no modifier key does: the
+    // mouse-down signal, then the click signal.
+    void press();
+
+    // A ring around the panel that shows where the keyboard is.
+    bool focusRing() const { return focusRing_; }
+    void setFocusRing(bool on);
+
     // The caption is also the panel's accessible name.
     QString caption() const { return caption_; }
     void setCaption(const QString &text);
@@ -112,6 +130,7 @@ private:
     void noteSizeChange();
     const QImage &pictureForSize(const QSize &size);
     void drawCaption(QPainter &painter) const;
+    void paintPanel(QPainter &painter, QPaintEvent *event);
 
     QString caption_;
     double fontSize_ = 12;
@@ -127,6 +146,9 @@ private:
     QVector<ProportionalChild> children_;
     QSize alignedSize_{-1, -1};
     bool pressed_ = false;
+    AccessibleKind accessibleKind_ = AccessibleKind::Panel;
+    bool unavailable_ = false;
+    bool focusRing_ = false;
 };
 
 } // namespace pryx

@@ -58,6 +58,9 @@ Paragraphs SpecialKeysTopic()
          QStringLiteral("round.")},
         {QStringLiteral("Pressing SHIFT, ALT, CTRL and Q will prematurely end the game and take you "),
          QStringLiteral("back to the file selection screen.")},
+        {QStringLiteral("Without a mouse, the arrow keys move a yellow ring over the categories and dollar amounts, "),
+         QStringLiteral("ENTER presses the one it is on (with SHIFT, ALT and CTRL it takes the answer out of play or "),
+         QStringLiteral("brings it back), and SPACE clicks on the answer or question shown.")},
     };
 }
 

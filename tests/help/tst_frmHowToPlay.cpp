@@ -82,7 +82,12 @@ void tst_frmHowToPlay::topicTexts_data()
                "CTRL on an answer and the answer will be removed from the play board." +
                P + "Pressing SHIFT, ALT, CTRL and N will prematurely end the round and start the next round." + P +
                "Pressing SHIFT, ALT, CTRL and Q will prematurely end the game and take you back to the file "
-               "selection screen.";
+               "selection screen." +
+               // Added after the original text: keyboard play.
+               P +
+               "Without a mouse, the arrow keys move a yellow ring over the categories and dollar amounts, ENTER "
+               "presses the one it is on (with SHIFT, ALT and CTRL it takes the answer out of play or brings it "
+               "back), and SPACE clicks on the answer or question shown.";
     QTest::newRow("Scoring")
         << 3 << "Scoring"
         << "To keep score, select the number of teams before clicking Start Game." + P +
