@@ -30,6 +30,10 @@ quint32 XkbKeycodeOf(const QKeyEvent &event)
 
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
+    if (HostKeyDown(event->key(), rules::ModifierSum(event->modifiers()))) {
+        event->accept();
+        return;
+    }
     const int keyCode = rules::BoardKeyCode(event->key(), event->modifiers(), XkbKeycodeOf(*event));
     if (Form_KeyDown(keyCode, rules::ModifierSum(event->modifiers())))
         event->accept();

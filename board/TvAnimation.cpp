@@ -2,6 +2,7 @@
 // picture to another like a flipping sign.
 #include "board/frmMain.h"
 
+#include "board/RoomScoreboard.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/PictureBox.h"
@@ -53,6 +54,9 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     ShowPictureOnTV(PictureID);
     vseTV->show();
     vseTV->raise();
+    if (roomScoreboard_)
+        roomScoreboard_->raise(); // the room's scoreboard stays over the TV
+    context_.session.setTvShown(true);
     vseTV->repaintNow();
     // The panel's whole font, not just its size: a category title stays as
     // bold and slanted on the TV as on the board (for a cell the caller has

@@ -173,6 +173,7 @@ void frmMain::BuildBoard()
     SetTv(pryx::TvStep::Question); // a new board's TV has nothing to go on with
     connect(&context_.session, &pryx::GameSession::scoreChanged, this,
             [this](int team, int32_t, int32_t total) { ShowScore(team, total); });
+    BuildBoardMenu();
 }
 
 QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)
@@ -215,7 +216,7 @@ void frmMain::RemoveExtraTeamLabels()
 void frmMain::BoardOpen()
 {
     auto &state = context_.state;
-    CurrentValue = 0;
+    SetCurrentValue(0);
 
     pryx::SoundPlayer &sound = context_.sound();
     if (sound.hasLibrary()) {
@@ -239,6 +240,7 @@ void frmMain::BoardOpen()
     if (const QScreen *screen = this->screen())
         setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceOnRoomScreen();
     // The answer time is read once, for the whole game.
     tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(pryx::ProfileLookup(
         QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), state.ChosenSetPath)));

@@ -2,6 +2,7 @@
 
 #include "game/SoundPlayer.h"
 #include "game/Startup.h"
+#include "platform/Clock.h"
 
 namespace pryx {
 
@@ -12,6 +13,8 @@ GameContext::GameContext(Services seams, const QString &programFolder) : service
         librarySound_ = std::make_unique<LibrarySoundPlayer>(state, *services.sleeper);
         services.sound = librarySound_.get();
     }
+    // The score log's times come from the game's clock.
+    session.setTimeSource([this] { return services.clock ? services.clock->nowMilliseconds() : 0; });
 }
 
 GameContext::~GameContext() = default;

@@ -33,7 +33,7 @@ bool currentStillPlays(const GameState &state)
 
 } // namespace
 
-void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait)
+void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait, const bool *cutShort)
 {
     if (!soundAvailable(state))
         return;
@@ -52,7 +52,7 @@ void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait)
 
     // Each read asks about whatever CurrentSound holds now: a nested cue
     // started by a handler is waited for in its turn.
-    while (currentStillPlays(state))
+    while (!(cutShort && *cutShort) && currentStillPlays(state))
         sleeper.handleEventsFor(kPollPauseMs);
     unloadCurrent(state);
 }

@@ -30,7 +30,18 @@ void LibrarySoundPlayer::play(Cue cue)
 
 void LibrarySoundPlayer::playToEnd(Cue cue)
 {
-    PlayCue(state_, sleeper_, CueId(cue), true);
+    ++waits_;
+    PlayCue(state_, sleeper_, CueId(cue), true, &cutShort_);
+    // A cut ends only the innermost wait; an outer one then finds its cue
+    // gone, as after any nested waiting cue.
+    cutShort_ = false;
+    --waits_;
+}
+
+void LibrarySoundPlayer::cutWaitShort()
+{
+    if (waits_ > 0)
+        cutShort_ = true;
 }
 
 } // namespace pryx

@@ -27,6 +27,10 @@ public:
     virtual void play(Cue cue) = 0;
     // Plays the cue to its end while window events keep being handled.
     virtual void playToEnd(Cue cue) = 0;
+    // Called from a handler that runs during playToEnd: the cue waited for
+    // stops now and the wait ends as it does at the cue's end. Does nothing
+    // while no wait runs.
+    virtual void cutWaitShort() = 0;
 };
 
 class LibrarySoundPlayer final : public SoundPlayer {
@@ -38,10 +42,13 @@ public:
     void closeDevice() override;
     void play(Cue cue) override;
     void playToEnd(Cue cue) override;
+    void cutWaitShort() override;
 
 private:
     GameState &state_;
     Sleeper &sleeper_;
+    int waits_ = 0;         // playToEnd calls on the stack
+    bool cutShort_ = false; // the innermost wait is to end at its next look
 };
 
 } // namespace pryx

@@ -1,6 +1,7 @@
 #include "platform/Prompts.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace pryx {
@@ -108,11 +109,27 @@ PromptAnswer fromStandard(int button, PromptButtons buttons)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> MessageBoxPrompts::build(const PromptRequest &request)
+{
+    auto box = std::make_unique<QMessageBox>(iconOf(request.icon), request.title, request.text,
+                                             buttonsOf(request.buttons), request.parent);
+    box->setDefaultButton(toStandard(defaultAnswerOf(request)));
+    if (request.textPixelSize > 0) {
+        QFont font = box->font();
+        font.setPixelSize(request.textPixelSize);
+        box->setFont(font); // the text and the buttons inherit it
+    }
+    return box;
+}
+
 PromptAnswer MessageBoxPrompts::ask(const PromptRequest &request)
 {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, buttonsOf(request.buttons), request.parent);
-    box.setDefaultButton(toStandard(defaultAnswerOf(request)));
-    return fromStandard(box.exec(), request.buttons);
+    std::unique_ptr<QMessageBox> box = build(request);
+    const QPointer<QMessageBox> alive(box.get());
+    const int button = box->exec();
+    if (!alive)
+        (void)box.release(); // its parent went away during the box and took it along
+    return fromStandard(button, request.buttons);
 }
 
 } // namespace pryx

@@ -2,8 +2,10 @@
 // Message boxes go through this seam so tests can answer them without a modal box.
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace pryx {
@@ -21,6 +23,9 @@ struct PromptRequest {
     QString title = kProgramTitle;             // boxes that name no title of their own show the program title
     std::optional<PromptAnswer> defaultAnswer; // empty: the first button
     QWidget *parent = nullptr;
+    // Above 0: the box's text and buttons in type of this many pixels, to be
+    // read across a room. 0: the desktop's usual type.
+    int textPixelSize = 0;
 };
 
 class Prompts {
@@ -37,6 +42,8 @@ public:
 class MessageBoxPrompts final : public Prompts {
 public:
     PromptAnswer ask(const PromptRequest &request) override;
+    // The box ask() shows, before it is shown.
+    static std::unique_ptr<QMessageBox> build(const PromptRequest &request);
 };
 
 PromptAnswer defaultAnswerOf(const PromptRequest &request);
