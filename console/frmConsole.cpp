@@ -62,6 +62,9 @@ QPushButton *NewButton(const QString &name, const QString &text, const QString &
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
+    // Narrower than the style's smallest button when the window is: the
+    // console then still fits a small screen or half of one.
+    button->setMinimumWidth(36);
     return button;
 }
 
@@ -224,6 +227,10 @@ void frmConsole::BuildControls()
     chkRoomView = new QCheckBox(QStringLiteral("Room's &scoreboard"), this);
     chkRoomView->setObjectName(QStringLiteral("chkRoomView"));
     chkRoomView->setAccessibleName(QStringLiteral("Show the room's scoreboard on the board"));
+    lblTv->setWordWrap(true);
+    // Buttons whose text follows the game may be narrower than their text.
+    for (QPushButton *button : {cmdUndo, cmdRedo})
+        button->setMinimumWidth(90);
     header->addWidget(lblRound);
     header->addSpacing(16);
     header->addWidget(lblTv, 1);
@@ -290,6 +297,8 @@ QWidget *frmConsole::BuildCluePanel()
     lblWagers->setWordWrap(true);
     lblCountdown = NewLabel(QStringLiteral("lblCountdown"), panel, QStringLiteral("Countdown"));
     lblClickWait = NewLabel(QStringLiteral("lblClickWait"), panel, QStringLiteral("Wait before the next click"));
+    lblCountdown->setWordWrap(true);
+    lblClickWait->setWordWrap(true);
     layout->addWidget(lblClue);
     layout->addWidget(lblAnswer, 1);
     layout->addWidget(lblQuestion, 1);
@@ -302,6 +311,7 @@ QWidget *frmConsole::BuildCluePanel()
     auto *buttons = new QHBoxLayout;
     cmdTv = NewButton(QStringLiteral("cmdTv"), QString(), QStringLiteral("Click on the TV"), panel);
     cmdTv->setMinimumHeight(44);
+    cmdTv->setMinimumWidth(120);
     cmdEndMusic = NewButton(QStringLiteral("cmdEndMusic"), QStringLiteral("End the &music"),
                             QStringLiteral("End the final's thinking music now"), panel);
     buttons->addWidget(cmdTv, 3);
@@ -362,6 +372,7 @@ QWidget *frmConsole::BuildCommands()
                             QStringLiteral("End the round"), commands);
     cmdEndGame = NewButton(QStringLiteral("cmdEndGame"), QStringLiteral("End the &game"),
                            QStringLiteral("End the game"), commands);
+    cmdOverride->setMinimumWidth(120);
     layout->addWidget(cmdOverride, 2);
     layout->addWidget(cmdEndRound, 1);
     layout->addWidget(cmdEndGame, 1);
@@ -396,7 +407,7 @@ QWidget *frmConsole::BuildTeams()
             continue;
         QLabel *header = NewLabel(QStringLiteral("lblTeamsHeader_%1").arg(column), teams, headers[column]);
         header->setText(headers[column]);
-        header->setStyleSheet(QStringLiteral("color: #444;"));
+        headers_.push_back(header);
         teamGrid_->addWidget(header, 0, column, 1, column == 2 || column == 4 || column == 7 ? 2 : 1);
     }
     teamGrid_->setColumnStretch(1, 1);
@@ -432,13 +443,13 @@ void frmConsole::BuildTeamRows()
         row.correction = new QLineEdit(parent);
         row.correction->setObjectName(QStringLiteral("txtCorrection_%1").arg(team));
         row.correction->setAccessibleName(who + QStringLiteral(" corrected score"));
-        row.correction->setPlaceholderText(QStringLiteral("new score"));
+        row.correction->setPlaceholderText(QStringLiteral("score"));
         row.set = NewButton(QStringLiteral("cmdSet_%1").arg(team), QStringLiteral("Set"),
                             who + QStringLiteral(": set the corrected score"), parent);
         for (QLineEdit *edit : {row.wager, row.correction}) {
             edit->installEventFilter(this);
             edit->setMaxLength(16);
-            edit->setMinimumWidth(80);
+            edit->setMinimumWidth(50);
         }
         const int line = team;
         teamGrid_->addWidget(row.name, line, 0);
@@ -507,7 +518,7 @@ void frmConsole::RefreshClue()
     lblRound->setText(RoundText(session.round()));
     lblTv->setText(TvText(session));
     const bool anyClue = clue.round > 0 || clue.final;
-    QString heading = anyClue ? pryx::ClueText(clue.round, clue.category, clue.value, clue.dailyDouble, clue.final)
+    QString heading = anyClue ? pryx::ClueText(clue.round, clue.category, clue.value, false, clue.final)
                               : QStringLiteral("No clue yet");
     if (anyClue && !session.isClueOpen())
         heading = QStringLiteral("Last clue: ") + heading;
@@ -771,6 +782,8 @@ void frmConsole::ScaleTypeToScreen()
     cmdTv->setFont(Scaled(base, 1.2, true));
     for (auto *cell : cmdCell)
         cell->setFont(Scaled(base, 1.0, true));
+    for (QLabel *header : headers_)
+        header->setFont(Scaled(base, 0.9));
     for (TeamRow &row : teamRows) {
         row.name->setFont(Scaled(base, 1.1, true));
         row.score->setFont(Scaled(base, 1.3, true));

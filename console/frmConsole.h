@@ -119,6 +119,7 @@ private:
     pryx::GameContext &context_;
     QTimer *countdownTimer_ = nullptr;
     QGridLayout *teamGrid_ = nullptr;
+    std::vector<QLabel *> headers_; // over the team rows
     int selectedCell_ = -1;
     int typeScreenHeight_ = 0; // the screen height the type was scaled for
 };

@@ -143,9 +143,10 @@ int32_t GameSession::changeScore(int team, int32_t delta, ScoreReason reason)
         return 0;
     if (reason == ScoreReason::Undo || reason == ScoreReason::Redo)
         return score(team); // only undoScore() and redoScore() make these
-    applyScoreChange(team, delta, reason, 0);
+    const ScoreEntry entry = applyScoreChange(team, delta, reason, 0);
     undoable_.append(int(log_.size()) - 1);
     undone_.clear(); // a new change ends what could be made again
+    announce(entry);
     return score(team);
 }
 
@@ -179,9 +180,13 @@ ScoreEntry GameSession::applyScoreChange(int team, int32_t delta, ScoreReason re
         entry.final = of.final;
     }
     log_.append(entry);
-    emit scoreChanged(team, entry.change, score, reason);
-    emit scoreLogged(entry);
     return entry;
+}
+
+void GameSession::announce(const ScoreEntry &entry)
+{
+    emit scoreChanged(entry.team, entry.change, entry.total, entry.reason);
+    emit scoreLogged(entry);
 }
 
 const ScoreEntry *GameSession::undoTarget() const
@@ -202,8 +207,9 @@ bool GameSession::undoScore()
     const ScoreEntry target = log_[index];
     // Undone newest first, so the team's score is still this entry's total
     // and taking its change back restores the score before it exactly.
-    applyScoreChange(target.team, -target.change, ScoreReason::Undo, target.number);
+    const ScoreEntry entry = applyScoreChange(target.team, -target.change, ScoreReason::Undo, target.number);
     undone_.append(index);
+    announce(entry);
     return true;
 }
 
@@ -213,8 +219,9 @@ bool GameSession::redoScore()
         return false;
     const int index = undone_.takeLast();
     const ScoreEntry target = log_[index];
-    applyScoreChange(target.team, target.change, ScoreReason::Redo, target.number);
+    const ScoreEntry entry = applyScoreChange(target.team, target.change, ScoreReason::Redo, target.number);
     undoable_.append(index);
+    announce(entry);
     return true;
 }
 

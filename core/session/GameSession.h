@@ -181,7 +181,10 @@ signals:
     void scoreLogged(const pryx::ScoreEntry &entry);
 
 private:
+    // Changes the score and logs it; announce() then tells the views, once
+    // the undo and redo stacks hold the entry.
     ScoreEntry applyScoreChange(int team, int32_t delta, ScoreReason reason, int target);
+    void announce(const ScoreEntry &entry);
     qint64 now() const;
     void clearWagers();
 
