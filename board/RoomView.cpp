@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kScoreboardShare = 0.12; // of the window's height
+constexpr double kScoreboardShare = 0.12;    // of the window's height
 constexpr int kScoresBoxLinesPerScreen = 25; // the scores box's type: at least 1/25 of the screen's height
 
 } // namespace

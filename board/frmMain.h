@@ -199,14 +199,14 @@ private:
     void LeaveWait();
     void ShowPictureOnTV(int32_t PictureID);
     // Host console, remote and room's view (HostCommands.cpp, RoomView.cpp)
-    void SetCurrentValue(int16_t Value);    // also in the game model
-    void NoteClickTime(qint64 Now);         // LastClickTime, and when the TV takes the next click
-    bool TvShowsWagerClue() const;          // the TV shows a daily double or the final
-    void PlaceOnRoomScreen();               // full screen on the second screen, when there is one
+    void SetCurrentValue(int16_t Value); // also in the game model
+    void NoteClickTime(qint64 Now);      // LastClickTime, and when the TV takes the next click
+    bool TvShowsWagerClue() const;       // the TV shows a daily double or the final
+    void PlaceOnRoomScreen();            // full screen on the second screen, when there is one
     void BuildBoardMenu();
-    int RoomViewHeight() const;             // what the room's scoreboard takes of the window's height
+    int RoomViewHeight() const; // what the room's scoreboard takes of the window's height
     void PlaceRoomScoreboard();
-    int ScoresBoxPixelSize() const;         // the scores box's type with the room's view on
+    int ScoresBoxPixelSize() const; // the scores box's type with the room's view on
 
     pryx::GameContext &context_;
     bool inputReady_ = false;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -157,7 +158,8 @@ QString RoundText(int round)
 bool IsUndoKey(const QKeyEvent &key)
 {
     const auto mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    return (key.key() == Qt::Key_Z && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
+    return (key.key() == Qt::Key_Z &&
+            (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
            (key.key() == Qt::Key_Y && mods == Qt::ControlModifier);
 }
 
@@ -222,8 +224,8 @@ void frmConsole::BuildControls()
     lblTv = NewLabel(QStringLiteral("lblTv"), this, QStringLiteral("What the room sees"));
     cmdUndo = NewButton(QStringLiteral("cmdUndo"), QStringLiteral("Undo"), QStringLiteral("Undo the last score change"),
                         this);
-    cmdRedo = NewButton(QStringLiteral("cmdRedo"), QStringLiteral("Redo"), QStringLiteral("Redo the score change"),
-                        this);
+    cmdRedo =
+        NewButton(QStringLiteral("cmdRedo"), QStringLiteral("Redo"), QStringLiteral("Redo the score change"), this);
     chkRoomView = new QCheckBox(QStringLiteral("Room's &scoreboard"), this);
     chkRoomView->setObjectName(QStringLiteral("chkRoomView"));
     chkRoomView->setAccessibleName(QStringLiteral("Show the room's scoreboard on the board"));
@@ -331,8 +333,8 @@ QWidget *frmConsole::BuildMiniBoard()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(3);
     for (int column = 0; column < pryx::rules::kColumnCount; ++column) {
-        QLabel *title = NewLabel(QStringLiteral("lblColumn_%1").arg(column), board,
-                                 QStringLiteral("Category %1").arg(column + 1));
+        QLabel *title =
+            NewLabel(QStringLiteral("lblColumn_%1").arg(column), board, QStringLiteral("Category %1").arg(column + 1));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -399,9 +401,15 @@ QWidget *frmConsole::BuildTeams()
     teamGrid_ = new QGridLayout(teams);
     teamGrid_->setHorizontalSpacing(6);
     teamGrid_->setVerticalSpacing(3);
-    const QStringList headers{QStringLiteral("Team"),  QStringLiteral("Score"), QStringLiteral("This clue"),
-                              QString(),               QStringLiteral("Wager"), QString(),
-                              QString(),               QStringLiteral("Correct the score"), QString()};
+    const QStringList headers{QStringLiteral("Team"),
+                              QStringLiteral("Score"),
+                              QStringLiteral("This clue"),
+                              QString(),
+                              QStringLiteral("Wager"),
+                              QString(),
+                              QString(),
+                              QStringLiteral("Correct the score"),
+                              QString()};
     for (int column = 0; column < headers.size(); ++column) {
         if (headers[column].isEmpty())
             continue;
@@ -450,6 +458,7 @@ void frmConsole::BuildTeamRows()
             edit->installEventFilter(this);
             edit->setMaxLength(16);
             edit->setMinimumWidth(50);
+            edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         }
         const int line = team;
         teamGrid_->addWidget(row.name, line, 0);
@@ -488,7 +497,8 @@ void frmConsole::BuildShortcuts()
 {
     auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undo, &QShortcut::activated, this, &frmConsole::undoRequested);
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
         auto *redo = new QShortcut(keys, this);
         connect(redo, &QShortcut::activated, this, &frmConsole::redoRequested);
     }
@@ -537,8 +547,7 @@ void frmConsole::RefreshClue()
         if (session.wagerLimit(team) < 0)
             continue;
         const int32_t wager = session.wager(team);
-        wagers << TeamName(team) + QStringLiteral(" ") +
-                      (wager < 0 ? QStringLiteral("\u2014") : pryx::Dollars(wager));
+        wagers << TeamName(team) + QStringLiteral(" ") + (wager < 0 ? QStringLiteral("\u2014") : pryx::Dollars(wager));
     }
     lblWagers->setVisible(!wagers.isEmpty());
     lblWagers->setText(QStringLiteral("Wagers (the room does not see them): ") +
@@ -628,9 +637,8 @@ void frmConsole::RefreshCommands()
     if (selectedCell_ >= 0 && selected != CellState::Unused) {
         const QString what = session.categoryTitle(selectedCell_ % pryx::rules::kColumnCount) + QStringLiteral(" ") +
                              pryx::rules::CellCaption(selectedCell_, qBound(1, session.round(), 2));
-        cmdOverride->setText((selected == CellState::InPlay ? QStringLiteral("Take out: ")
-                                                            : QStringLiteral("Bring back: ")) +
-                             what);
+        cmdOverride->setText(
+            (selected == CellState::InPlay ? QStringLiteral("Take out: ") : QStringLiteral("Bring back: ")) + what);
     } else {
         cmdOverride->setText(QStringLiteral("Take out / bring back"));
     }
@@ -643,11 +651,13 @@ void frmConsole::RefreshCommands()
     const pryx::ScoreEntry *redo = session.redoTarget();
     cmdUndo->setEnabled(undo);
     cmdRedo->setEnabled(redo);
-    cmdUndo->setText(undo ? QStringLiteral("Undo #%1: %2 %3").arg(undo->number).arg(TeamName(undo->team),
-                                                                                    pryx::SignedDollars(undo->change))
+    cmdUndo->setText(undo ? QStringLiteral("Undo #%1: %2 %3")
+                                .arg(undo->number)
+                                .arg(TeamName(undo->team), pryx::SignedDollars(undo->change))
                           : QStringLiteral("Undo"));
-    cmdRedo->setText(redo ? QStringLiteral("Redo #%1: %2 %3").arg(redo->number).arg(TeamName(redo->team),
-                                                                                    pryx::SignedDollars(redo->change))
+    cmdRedo->setText(redo ? QStringLiteral("Redo #%1: %2 %3")
+                                .arg(redo->number)
+                                .arg(TeamName(redo->team), pryx::SignedDollars(redo->change))
                           : QStringLiteral("Redo"));
     cmdUndo->setAccessibleDescription(cmdUndo->text());
     cmdRedo->setAccessibleDescription(cmdRedo->text());
@@ -784,9 +794,13 @@ void frmConsole::ScaleTypeToScreen()
         cell->setFont(Scaled(base, 1.0, true));
     for (QLabel *header : headers_)
         header->setFont(Scaled(base, 0.9));
+    // The typed fields as wide as a large amount, so that the buttons keep their width.
+    const int fieldWidth = QFontMetrics(base).horizontalAdvance(QStringLiteral("-$1,000,000")) + base.pixelSize();
     for (TeamRow &row : teamRows) {
         row.name->setFont(Scaled(base, 1.1, true));
         row.score->setFont(Scaled(base, 1.3, true));
+        row.wager->setMaximumWidth(fieldWidth);
+        row.correction->setMaximumWidth(fieldWidth);
     }
 }
 

@@ -142,8 +142,12 @@ public:
         if (request.icon != PromptIcon::None) {
             auto *icon = new QLabel(this);
             const int side = 2 * request.textPixelSize;
-            icon->setPixmap(QMessageBox::standardIcon(iconOf(request.icon)).scaled(side, side, Qt::KeepAspectRatio,
-                                                                                    Qt::SmoothTransformation));
+            const QStyle::StandardPixmap kind = request.icon == PromptIcon::Critical   ? QStyle::SP_MessageBoxCritical
+                                                : request.icon == PromptIcon::Question ? QStyle::SP_MessageBoxQuestion
+                                                : request.icon == PromptIcon::Exclamation
+                                                    ? QStyle::SP_MessageBoxWarning
+                                                    : QStyle::SP_MessageBoxInformation;
+            icon->setPixmap(style()->standardIcon(kind).pixmap(side, side));
             row->addWidget(icon, 0, Qt::AlignTop);
         }
         auto *text = new QLabel(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);

@@ -195,7 +195,8 @@ void HostKeysTest::roomSizedBoxKeepsItsLines()
     QCOMPARE(text->font().pixelSize(), 44);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QVERIFY(text->width() >= QFontMetrics(text->font()).horizontalAdvance(QStringLiteral("Team 10: $ 1,234,567  WINNER")));
+    QVERIFY(text->width() >=
+            QFontMetrics(text->font()).horizontalAdvance(QStringLiteral("Team 10: $ 1,234,567  WINNER")));
     auto *ok = box->findChild<QPushButton *>();
     QVERIFY(ok);
     QCOMPARE(ok->font().pixelSize(), 44);
@@ -233,9 +234,9 @@ void HostKeysTest::musicCutShortEndsTheWaitAsItsEnd()
     const QStringList calls = play.sound.calls();
     QCOMPARE(calls.filter(QStringLiteral("load 105 -> ")).size(), 1);
     const QString handle = calls.filter(QStringLiteral("load 105 -> ")).first().section(u' ', 3);
-    QCOMPARE(calls.mid(calls.size() - 3), QStringList({QStringLiteral("status ") + handle + QStringLiteral(" -> 1"),
-                                                       QStringLiteral("stop ") + handle,
-                                                       QStringLiteral("unload ") + handle}));
+    QCOMPARE(calls.mid(calls.size() - 3),
+             QStringList({QStringLiteral("status ") + handle + QStringLiteral(" -> 1"),
+                          QStringLiteral("stop ") + handle, QStringLiteral("unload ") + handle}));
     QCOMPARE(play.board->Tv().step, pryx::TvStep::Answer);
     QCOMPARE(play.game->context.session.musicDeadline(), 0);
     QVERIFY(!play.board->EndThinkingMusic());
@@ -259,10 +260,10 @@ void HostKeysTest::cutWithoutAWaitDoesNothing()
     const int load = calls.indexOf(QRegularExpression(QStringLiteral("^load 102 -> \\d+$")));
     QVERIFY(load >= 0);
     const QString h = calls[load].section(u' ', 3);
-    QCOMPARE(calls.mid(load + 1), QStringList({QStringLiteral("play ") + h, QStringLiteral("status ") + h + " -> 1",
-                                               QStringLiteral("status ") + h + " -> 1",
-                                               QStringLiteral("status ") + h + " -> 1",
-                                               QStringLiteral("status ") + h + " -> 0", QStringLiteral("unload ") + h}));
+    QCOMPARE(calls.mid(load + 1),
+             QStringList({QStringLiteral("play ") + h, QStringLiteral("status ") + h + " -> 1",
+                          QStringLiteral("status ") + h + " -> 1", QStringLiteral("status ") + h + " -> 1",
+                          QStringLiteral("status ") + h + " -> 0", QStringLiteral("unload ") + h}));
 }
 
 QTEST_MAIN(HostKeysTest)

@@ -163,12 +163,12 @@ public:
 inline QByteArray SmallSet()
 {
     QByteArray text = "[Round1]\r\nTimer=20\r\nCategory0=Alpha\r\nCategory1=Beta\r\n[Round2]\r\nCategory0=Gamma\r\n";
-    for (const QByteArray &section : {QByteArray("Round1Category0"), QByteArray("Round1Category1"),
-                                      QByteArray("Round2Category0")}) {
+    for (const QByteArray &section :
+         {QByteArray("Round1Category0"), QByteArray("Round1Category1"), QByteArray("Round2Category0")}) {
         text += "[" + section + "]\r\n";
         for (int j = 0; j < 5; ++j)
-            text += "Answer" + QByteArray::number(j) + "=" + section + " A" + QByteArray::number(j) +
-                    "\r\nQuestion" + QByteArray::number(j) + "=" + section + " Q" + QByteArray::number(j) + "\r\n";
+            text += "Answer" + QByteArray::number(j) + "=" + section + " A" + QByteArray::number(j) + "\r\nQuestion" +
+                    QByteArray::number(j) + "=" + section + " Q" + QByteArray::number(j) + "\r\n";
     }
     return text + "[Final]\r\nCategory=FinalC\r\nAnswer=FinalA\r\nQuestion=FinalQ\r\n";
 }

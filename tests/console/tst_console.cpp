@@ -233,7 +233,7 @@ void ConsoleTest::undoAndRedo()
     g.key(Qt::Key_1); // once too often
     QCOMPARE(g.scoreLabel(1), QStringLiteral("$ 400"));
 
-    QWidget *target = where == QLatin1String("board") ? static_cast<QWidget *>(g.board.data())
+    QWidget *target = where == QLatin1String("board")     ? static_cast<QWidget *>(g.board.data())
                       : where == QLatin1String("console") ? static_cast<QWidget *>(console)
                                                           : g.row(1).wager;
     const auto send = [&](const QKeySequence &keys) {
@@ -274,10 +274,12 @@ void ConsoleTest::typedCorrections_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a negative score") << "-300" << -300 << "";
     QTest::newRow("dollars, grouped") << "$1,500" << 1500 << "";
-    QTest::newRow("letters") << "lots" << 200 << "Team 1: type the corrected score as a whole number of dollars, "
-                                                  "such as 1200 or -300.";
-    QTest::newRow("a fraction") << "150.5" << 200 << "Team 1: type the corrected score as a whole number of "
-                                                     "dollars, such as 1200 or -300.";
+    QTest::newRow("letters") << "lots" << 200
+                             << "Team 1: type the corrected score as a whole number of dollars, "
+                                "such as 1200 or -300.";
+    QTest::newRow("a fraction") << "150.5" << 200
+                                << "Team 1: type the corrected score as a whole number of "
+                                   "dollars, such as 1200 or -300.";
 }
 
 void ConsoleTest::typedCorrections()
@@ -473,8 +475,8 @@ void ConsoleTest::everyControlHasANameAndTheKeyboard()
     QCOMPARE(console->teamRows.size(), size_t(10));
     int controls = 0;
     for (QWidget *w : console->findChildren<QWidget *>()) {
-        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
-                             qobject_cast<QListWidget *>(w);
+        const bool control =
+            qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QListWidget *>(w);
         if (!control)
             continue;
         ++controls;

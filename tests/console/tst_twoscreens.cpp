@@ -11,8 +11,8 @@
 #include "platform/Prompts.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -69,7 +69,8 @@ public:
     {
         shown.append(request);
         if (request.title != pryx::rules::kScoresTitle)
-            return request.buttons == pryx::PromptButtons::YesNo ? pryx::PromptAnswer::Yes : pryx::defaultAnswerOf(request);
+            return request.buttons == pryx::PromptButtons::YesNo ? pryx::PromptAnswer::Yes
+                                                                 : pryx::defaultAnswerOf(request);
         std::unique_ptr<QDialog> box = pryx::MessageBoxPrompts::build(request);
         box->show();
         if (!QTest::qWaitForWindowExposed(box.get()))
@@ -113,10 +114,13 @@ void TwoScreensTest::initTestCase()
 
 void TwoScreensTest::boardOnTheRoomsScreenConsoleOnTheHosts()
 {
+    Shots shots;
     ConsoleGame g;
     QVERIFY(g.writeSetText(pryxtest::SmallSet()));
-    QVERIFY(g.start(2));
+    QVERIFY(g.start(10));
     QVERIFY(g.console); // opened at once, without F2
+    QVERIFY(QTest::qWaitForWindowExposed(g.console.data()));
+    shots.take(QStringLiteral("ten-teams"));
     QCOMPARE(g.board->screen(), RoomScreen());
     QVERIFY(g.board->windowState().testFlag(Qt::WindowFullScreen));
     QCOMPARE(g.board->geometry(), RoomScreen()->geometry());

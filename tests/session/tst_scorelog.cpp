@@ -81,6 +81,11 @@ void ScoreLogTest::everyChangeIsOneEntry()
     Game g;
     QSignalSpy logged(&g.session, &GameSession::scoreLogged);
     QSignalSpy changed(&g.session, &GameSession::scoreChanged);
+    // A view that hears of the entry can already undo it.
+    QList<int> undoable;
+    connect(&g.session, &GameSession::scoreLogged, this, [&](const pryx::ScoreEntry &) {
+        undoable << (g.session.undoTarget() ? g.session.undoTarget()->number : 0);
+    });
 
     g.session.changeScore(2, 100, ScoreReason::TeamKey); // before any clue
     g.session.openClue(OrdinaryClue(1, 8, QStringLiteral("Alpha")));
@@ -106,6 +111,9 @@ void ScoreLogTest::everyChangeIsOneEntry()
     QCOMPARE(second.total, -200);
     QCOMPARE(second.reason, ScoreReason::TeamKey);
     QCOMPARE(qvariant_cast<pryx::ScoreEntry>(logged[1][0]), second);
+    QCOMPARE(undoable, QList<int>({1, 2}));
+    g.session.undoScore();
+    QCOMPARE(undoable.last(), 1);
 }
 
 // Operations: "+T:N" a change of N for team T, "u" undo, "r" redo. Each
@@ -119,8 +127,7 @@ void ScoreLogTest::undoAndRedo_data()
     QTest::addColumn<bool>("canUndo");
     QTest::addColumn<bool>("canRedo");
     QTest::newRow("undo the wrong press") << QStringList{"+1:300", "+1:300", "u"} << QList<int>{300, 0}
-                                          << QStringList{"key 1 +300", "key 1 +300", "undo #2 1 -300"} << true
-                                          << true;
+                                          << QStringList{"key 1 +300", "key 1 +300", "undo #2 1 -300"} << true << true;
     QTest::newRow("undo twice goes back in order")
         << QStringList{"+1:300", "+2:500", "u", "u"} << QList<int>{0, 0}
         << QStringList{"key 1 +300", "key 2 +500", "undo #2 2 -500", "undo #1 1 -300"} << false << true;
@@ -131,9 +138,9 @@ void ScoreLogTest::undoAndRedo_data()
         << QStringList{"+1:100", "+2:200", "u", "u", "r"} << QList<int>{100, 0}
         << QStringList{"key 1 +100", "key 2 +200", "undo #2 2 -200", "undo #1 1 -100", "redo #1 1 +100"} << true
         << true;
-    QTest::newRow("a new change ends the redos") << QStringList{"+1:100", "u", "+2:50", "r"} << QList<int>{0, 50}
-                                                 << QStringList{"key 1 +100", "undo #1 1 -100", "key 2 +50"} << true
-                                                 << false;
+    QTest::newRow("a new change ends the redos")
+        << QStringList{"+1:100", "u", "+2:50", "r"} << QList<int>{0, 50}
+        << QStringList{"key 1 +100", "undo #1 1 -100", "key 2 +50"} << true << false;
     QTest::newRow("nothing to undo") << QStringList{"u", "r"} << QList<int>{0, 0} << QStringList{} << false << false;
 }
 
@@ -248,7 +255,7 @@ void ScoreLogTest::wagersFollowTheClue()
     QVERIFY(!g.session.setWager(1, 100)); // no clue yet
     g.session.openClue(DailyDouble(1));
     QVERIFY(g.session.setWager(1, 400));
-    QVERIFY(g.session.setWager(1, 400)); // the same again: no signal
+    QVERIFY(g.session.setWager(1, 400));  // the same again: no signal
     QVERIFY(!g.session.setWager(4, 100)); // only three teams
     QCOMPARE(g.session.wager(1), 400);
     QCOMPARE(g.session.wager(2), -1);
