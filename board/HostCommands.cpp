@@ -1,4 +1,4 @@
-// What the host does beside the specified keys and clicks: the host
+// What the host does beside the game's own keys and clicks: the host
 // console's commands, the score log's undo and redo, the keys of a
 // presentation remote, full screen, the board's menu and the placement of
 // the board on the room's screen. Each command runs the code of the key or
@@ -179,8 +179,6 @@ bool frmMain::ToggleFullScreen()
             setGeometry(screen->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
     }
-    if (QAction *fullScreen = findChild<QAction *>(QStringLiteral("mnuFullScreen")))
-        fullScreen->setChecked(windowState().testFlag(Qt::WindowFullScreen));
     return true;
 }
 
@@ -236,6 +234,8 @@ void frmMain::contextMenuEvent(QContextMenuEvent *event)
         }
     }
     event->accept();
+    if (!mnuBoard_)
+        BuildBoardMenu(); // made when first asked for: most games never use it
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                   : mapToGlobal(QPoint(width() / 2, height() / 2));
     mnuBoard_->popup(at);

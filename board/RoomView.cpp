@@ -1,6 +1,6 @@
 // The room's view: a scoreboard in large type along the bottom of the board
 // and the TV, and the scores box at the end in type scaled to the screen.
-// Off, the board and the box are exactly the specified ones.
+// Off, the board and the box are exactly as they are without it.
 #include "board/frmMain.h"
 
 #include "board/RoomScoreboard.h"

@@ -145,7 +145,7 @@ public:
     void SetRoomView(bool On);
     bool RoomView() const { return roomView_; }
     pryx::RoomScoreboard *RoomScoreboardWidget() const { return roomScoreboard_; }
-    QMenu *BoardMenu() const { return mnuBoard_; }
+    QMenu *BoardMenu() const { return mnuBoard_; } // null until first shown
 
 signals:
     // The board closed (board close has run): the selection window comes back.

@@ -4,7 +4,7 @@
 // the miniature board, every team with its score, and the score log. It
 // reads the game model and never changes it: each command goes out as a
 // signal that the program wires to the board, which runs the code of the
-// specified key or click.
+// key or click it stands for.
 #include "core/session/GameSession.h"
 
 #include <QWidget>

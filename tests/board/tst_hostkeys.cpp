@@ -1,6 +1,6 @@
-// The board beside the specified game: a presentation remote's keys, F11,
+// The board beside its own keys and clicks: a presentation remote's keys, F11,
 // the room's scoreboard and its scores box, and the final's music cut short.
-// With none of them used the board is the specified one.
+// With none of them used the board is as it always was.
 #include "BoardPlay.h"
 
 #include "board/RoomScoreboard.h"
@@ -79,7 +79,7 @@ void HostKeysTest::f11SwitchesFullScreen()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     QVERIFY(play.start(1));
-    QVERIFY(!play.board->windowState().testFlag(Qt::WindowFullScreen)); // one screen: as specified
+    QVERIFY(!play.board->windowState().testFlag(Qt::WindowFullScreen)); // one screen: maximised, as always
     play.key(Qt::Key_F11);
     QVERIFY(play.board->windowState().testFlag(Qt::WindowFullScreen));
     QCOMPARE(play.board->geometry(), play.board->screen()->geometry());
@@ -99,9 +99,9 @@ void HostKeysTest::roomScoreboard()
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(3);
     QVERIFY(board);
-    const QList<QRect> specified = RowRects(*board);
+    const QList<QRect> usual = RowRects(*board);
     const auto expected = pryx::ComputeBoardGeometry(board->width(), board->height(), board->VerticalGap);
-    QCOMPARE(specified[0], pryx::RoundedRect(expected.X0, expected.categoryTop, expected.BW, expected.RH));
+    QCOMPARE(usual[0], pryx::RoundedRect(expected.X0, expected.categoryTop, expected.BW, expected.RH));
     QVERIFY(!board->RoomScoreboardWidget());
 
     board->SetRoomView(true);
@@ -137,13 +137,13 @@ void HostKeysTest::roomScoreboard()
 
     board->SetRoomView(false);
     QVERIFY(!strip->isVisible());
-    QCOMPARE(RowRects(*board), specified);
+    QCOMPARE(RowRects(*board), usual);
 }
 
 void HostKeysTest::scoresBox_data()
 {
     QTest::addColumn<bool>("roomView");
-    QTest::newRow("the specified box") << false;
+    QTest::newRow("the usual box") << false;
     QTest::newRow("the room's view") << true;
 }
 

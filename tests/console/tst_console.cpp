@@ -45,7 +45,7 @@ void ConsoleTest::opensOnF2AndFromTheBoardsMenu()
     const QPoint onCell = g.board->vseQuestion[0]->mapTo(g.board.data(), QPoint(5, 5));
     QContextMenuEvent cellMenu(QContextMenuEvent::Mouse, onCell, g.board->mapToGlobal(onCell));
     QApplication::sendEvent(g.board.data(), &cellMenu);
-    QVERIFY(!g.board->BoardMenu()->isVisible());
+    QVERIFY(!g.board->BoardMenu() || !g.board->BoardMenu()->isVisible());
     const QPoint margin(2, g.board->height() - 3);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, margin, g.board->mapToGlobal(margin));
     QApplication::sendEvent(g.board.data(), &menu);
