@@ -1,12 +1,16 @@
 #include "app/Navigator.h"
 
 #include "board/frmMain.h"
+#include "console/frmConsole.h"
+#include "core/rules/PlayRules.h"
 #include "editor/frmEditor.h"
 #include "game/Startup.h"
 #include "help/frmHowToPlay.h"
 #include "select/frmSelect.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace pryx {
 
@@ -14,6 +18,7 @@ Navigator::Navigator(Services services, const QString &programFolder) : context(
 
 Navigator::~Navigator()
 {
+    delete console_.data();
     delete help_.data();
     delete editor_.data();
     delete board_.data();
@@ -61,8 +66,16 @@ frmMain &Navigator::Board()
 {
     bool created = false;
     frmMain &board = instance(board_, context, created);
-    if (created)
-        QObject::connect(&board, &frmMain::finished, &board, [this] { ComeHome(); });
+    if (created) {
+        QObject::connect(&board, &frmMain::finished, &board, [this] {
+            // The console belongs to the game that ended.
+            if (console_)
+                console_->close();
+            consoleGeometry_.clear();
+            ComeHome();
+        });
+        QObject::connect(&board, &frmMain::consoleRequested, &board, [this] { OpenConsole(); });
+    }
     return board;
 }
 
@@ -100,11 +113,155 @@ frmHowToPlay *Navigator::existingHelp() const
 {
     return help_.data();
 }
+frmConsole *Navigator::existingConsole() const
+{
+    return console_.data();
+}
+
+frmConsole &Navigator::Console()
+{
+    bool created = false;
+    frmConsole &console = instance(console_, context, created);
+    if (created)
+        WireConsole(console);
+    return console;
+}
+
+void Navigator::OpenConsole()
+{
+    const bool created = !console_;
+    frmConsole &console = Console();
+    if (created)
+        PlaceConsole(console);
+    console.show();
+    console.raise();
+    console.activateWindow();
+}
+
+// Within a game the console comes back where the host put it; the first
+// time it fills the host's screen: the primary one, which with a second
+// screen is not the board's.
+void Navigator::PlaceConsole(frmConsole &console)
+{
+    if (!consoleGeometry_.isEmpty() && console.restoreGeometry(consoleGeometry_))
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (QGuiApplication::screens().size() < 2 && existingBoard() && existingBoard()->screen())
+        screen = existingBoard()->screen();
+    if (!screen)
+        return;
+    console.setScreen(screen);
+    // Also placed by hand: without a window manager nobody acts on the state.
+    console.setGeometry(screen->availableGeometry());
+    console.setWindowState(console.windowState() | Qt::WindowMaximized);
+}
+
+// The console's commands reach the board after the console's own handler
+// has returned (queued): the board's code may wait for a cue or close the
+// game, and the console may be closed meanwhile.
+void Navigator::WireConsole(frmConsole &console)
+{
+    const auto queued = Qt::QueuedConnection;
+    QObject::connect(&console, &frmConsole::finished, &console, [this] {
+        if (console_)
+            consoleGeometry_ = console_->saveGeometry();
+    });
+    QObject::connect(
+        &console, &frmConsole::tvClickRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->vseTV_Click();
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::cellPressed, &console,
+        [this](int cell, int button, int shift) {
+            if (frmMain *board = existingBoard())
+                board->vseQuestion_MouseDown(cell, button, shift);
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::endRoundRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->Form_KeyDown(rules::kKeyN, 7); // Shift+Alt+Ctrl+N
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::endGameRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->Form_KeyDown(rules::kKeyQ, 7); // Shift+Alt+Ctrl+Q
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::scoreStepRequested, &console,
+        [this](int team, int sign) {
+            if (frmMain *board = existingBoard())
+                board->ScoreStep(team, sign);
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::wagerEntered, &console,
+        [this](int team, int32_t amount) {
+            if (frmMain *board = existingBoard())
+                board->SetWager(team, amount);
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::wagerApplyRequested, &console,
+        [this](int team, bool right) {
+            if (frmMain *board = existingBoard())
+                board->ApplyWager(team, right);
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::scoreCorrected, &console,
+        [this](int team, int32_t total) {
+            if (frmMain *board = existingBoard())
+                board->CorrectScore(team, total);
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::undoRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->UndoScore();
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::redoRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->RedoScore();
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::endMusicRequested, &console,
+        [this] {
+            if (frmMain *board = existingBoard())
+                board->EndThinkingMusic();
+        },
+        queued);
+    QObject::connect(
+        &console, &frmConsole::roomViewToggled, &console,
+        [this](bool on) {
+            if (frmMain *board = existingBoard())
+                board->SetRoomView(on);
+        },
+        queued);
+}
 
 // The selection window has written ChosenSetPath: the board is created on it.
 void Navigator::StartGame(int teams)
 {
-    Board().StartGame(teams);
+    frmMain &board = Board();
+    consoleGeometry_.clear();
+    // With a second screen the board is the room's and the console opens on
+    // the host's screen at once; with one screen it opens on request.
+    if (QGuiApplication::screens().size() >= 2)
+        OpenConsole();
+    board.StartGame(teams);
 }
 
 void Navigator::OpenEditor(const QString &fileToLoad)

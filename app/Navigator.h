@@ -4,12 +4,14 @@
 // asks for what comes next with a signal, and the navigator wires those.
 #include "game/GameContext.h"
 
+#include <QByteArray>
 #include <QPointer>
 
 class frmSelect;
 class frmMain;
 class frmEditor;
 class frmHowToPlay;
+class frmConsole;
 
 namespace pryx {
 
@@ -31,12 +33,18 @@ public:
     frmMain &Board();
     frmEditor &Editor();
     frmHowToPlay &Help();
+    frmConsole &Console();
 
     // The live instance or null; never creates one.
     frmSelect *existingSelect() const;
     frmMain *existingBoard() const;
     frmEditor *existingEditor() const;
     frmHowToPlay *existingHelp() const;
+    frmConsole *existingConsole() const;
+
+    // Shows the host console, creating it where the host left it during
+    // this game, else maximised on the host's screen.
+    void OpenConsole();
 
 private:
     void StartGame(int teams);
@@ -45,11 +53,15 @@ private:
     void ComeHome();
     void ComeHomeFromEditor();
     void EndProgram();
+    void WireConsole(frmConsole &console);
+    void PlaceConsole(frmConsole &console);
 
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;
     QPointer<frmEditor> editor_;
     QPointer<frmHowToPlay> help_;
+    QPointer<frmConsole> console_;
+    QByteArray consoleGeometry_; // where the host left the console in this game
 };
 
 } // namespace pryx

@@ -48,6 +48,7 @@ public:
     void closeDevice() override { real_.closeDevice(); }
     void play(pryx::Cue cue) override { real_.play(cue); }
     void playToEnd(pryx::Cue cue) override { real_.play(cue); }
+    void cutWaitShort() override {}
 
 private:
     pryx::LibrarySoundPlayer real_;

@@ -48,6 +48,7 @@ public:
     void closeDevice() override {}
     void play(pryx::Cue) override {}
     void playToEnd(pryx::Cue) override {}
+    void cutWaitShort() override {}
 };
 
 double CpuMs(clockid_t which)

@@ -42,7 +42,8 @@ void frmMain::Form_Resize()
     title.setBold(true);
     title.setPointSizeF(s);
     const double L = QFontMetricsF(title).height();
-    const auto g = pryx::ComputeBoardGeometry(SW, height(), VerticalGap);
+    // The room's scoreboard, when on, takes a strip along the bottom.
+    const auto g = pryx::ComputeBoardGeometry(SW, height() - RoomViewHeight(), VerticalGap);
 
     // Team rows: name over score down the left margin, and their TV copies.
     const double labelSize = 0.6 * s;
@@ -99,6 +100,7 @@ void frmMain::Form_Resize()
     vseCategories->setFrameSpacing(spacing);
     for (auto *row : vseQuestions)
         row->setFrameSpacing(spacing);
+    PlaceRoomScoreboard();
 }
 
 void frmMain::vseCategory_RealignFrame(int Index)

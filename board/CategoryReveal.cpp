@@ -10,7 +10,7 @@ void frmMain::vseCategory_Click(int Index)
     Q_UNUSED(Index); // every category is shown, whichever was clicked
     if (revealBusy_)
         return;
-    LastClickTime = context_.services.clock->nowSeconds();
+    NoteClickTime(context_.services.clock->nowSeconds());
     revealBusy_ = true;
     for (int c = 0; c < 6; ++c) {
         if (vseCategory[c]->caption().isEmpty())
@@ -19,6 +19,7 @@ void frmMain::vseCategory_Click(int Index)
         if (closed_ || !Pause(2500))
             return;
         vseTV->hide();
+        context_.session.setTvShown(false);
     }
     revealBusy_ = false;
 }

@@ -178,8 +178,8 @@ void frmMain::ChooseCell(int Index)
     QPointer<frmMain> self(this);
     pryx::CaptionPanel &cell = *vseQuestion[Index];
 
-    LastClickTime = context_.services.clock->nowSeconds();
-    CurrentValue = static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound));
+    NoteClickTime(context_.services.clock->nowSeconds());
+    SetCurrentValue(static_cast<int16_t>(rules::CellValue(Index, state.CurrentRound)));
     const pryx::Clue clue = ClueOfCell(Index);
     context_.session.openClue(clue);
     if (clue.dailyDouble) {
@@ -191,7 +191,7 @@ void frmMain::ChooseCell(int Index)
         if (Gone(self))
             return;
         SetTv(pryx::TvStep::DailyDoublePicture, Index);
-        CurrentValue = 100;
+        SetCurrentValue(100);
     } else {
         SetTv(pryx::TvStep::Nothing);
         vseTV->setFontSize(cell.fontSize());
@@ -266,7 +266,7 @@ void frmMain::vseTV_Click()
     const qint64 now = context_.services.clock->nowSeconds();
     if (now - LastClickTime < kSecondsBetweenClicks)
         return;
-    LastClickTime = now;
+    NoteClickTime(now);
 
     const pryx::TvState tv = Tv();
     switch (tv.step) {
@@ -296,7 +296,7 @@ void frmMain::ShowFinalCategory()
     const auto &ids = context_.state.ScreenPictureIds;
     QPointer<frmMain> self(this);
     SetTv(pryx::TvStep::Nothing);
-    CurrentValue = 100;
+    SetCurrentValue(100);
     RotateTV(ids[2], ids[0]);
     if (Gone(self))
         return;
@@ -317,8 +317,17 @@ void frmMain::ShowFinalAnswer()
     if (Gone(self))
         return;
     ShowAnswerText(rules::kFinalCell);
-    // The thinking time: clicks meanwhile meet the marker "NO".
-    if (!WaitForCue(pryx::Cue::ThinkingMusic) || Gone(self))
+    // The thinking time: clicks meanwhile meet the marker "NO". The host may
+    // end the music early (EndThinkingMusic), which ends this wait.
+    thinking_ = true;
+    context_.session.setMusicDeadline(context_.services.clock->nowMilliseconds() +
+                                      pryx::CueLengthMilliseconds(pryx::Cue::ThinkingMusic));
+    const bool open = WaitForCue(pryx::Cue::ThinkingMusic);
+    if (self.isNull())
+        return;
+    thinking_ = false;
+    context_.session.setMusicDeadline(0);
+    if (!open || BoardClosed())
         return;
     SetTv(pryx::TvStep::Answer, rules::kFinalCell);
 }
@@ -346,6 +355,7 @@ void frmMain::CloseTV()
     // cache the zoom's in-between sizes.
     vseTV->releasePaintCaches();
     pryx::ReleaseUnusedPictureMemory();
+    context_.session.setTvShown(false);
     ++state.ClearedCells;
     context_.session.closeClue();
     if (state.ClearedCells != rules::kCellCount)

@@ -1,8 +1,8 @@
 // The board without a mouse: the arrow keys move a ring over the titles and
-// cells, Enter presses what the ring is on (with Shift+Alt+Ctrl, the host's
-// override), and Space clicks the TV while it is shown. The ring appears only
-// once one of these keys is used, so a game played with the mouse looks as
-// it always did.
+// cells, and Enter presses what the ring is on (with Shift+Alt+Ctrl, the
+// host's override); Space clicks the TV while it is shown (HostCommands.cpp,
+// with the presentation remote's keys). The ring appears only once one of
+// these keys is used, so a game played with the mouse looks as it always did.
 #include "board/frmMain.h"
 
 #include <QAccessible>
@@ -50,13 +50,8 @@ bool frmMain::KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers)
     if (!InputReady() || BoardClosed())
         return false;
     const int shift = pryx::rules::ModifierSum(Modifiers);
-    if (!vseTV->isHidden()) {
-        if (Key == Qt::Key_Space && shift == 0) {
-            vseTV_Click();
-            return true;
-        }
+    if (!vseTV->isHidden())
         return false;
-    }
     if (IsArrow(Key) && shift == 0) {
         if (keyboardRingShown_)
             keyboardFocus_ = pryx::MoveBoardFocus(keyboardFocus_, Key);

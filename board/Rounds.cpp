@@ -133,6 +133,7 @@ void frmMain::EndOfGame()
         box.icon = pryx::PromptIcon::None;
         box.title = rules::kScoresTitle;
         box.parent = this;
+        box.textPixelSize = ScoresBoxPixelSize(); // 0 unless the room's view is on
         context_.services.prompts->ask(box);
         if (self.isNull() || BoardClosed())
             return;

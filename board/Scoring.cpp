@@ -30,7 +30,8 @@ quint32 XkbKeycodeOf(const QKeyEvent &event)
 
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
-    if (KeyboardPlayKey(event->key(), event->modifiers())) {
+    if (HostKeyDown(event->key(), rules::ModifierSum(event->modifiers())) ||
+        KeyboardPlayKey(event->key(), event->modifiers())) {
         event->accept();
         return;
     }

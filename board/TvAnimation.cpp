@@ -2,6 +2,7 @@
 // picture to another like a flipping sign.
 #include "board/frmMain.h"
 
+#include "board/RoomScoreboard.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/Clock.h"
@@ -54,6 +55,9 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     ShowPictureOnTV(PictureID);
     vseTV->show();
     vseTV->raise();
+    if (roomScoreboard_)
+        roomScoreboard_->raise(); // the room's scoreboard stays over the TV
+    context_.session.setTvShown(true);
     vseTV->repaintNow();
     // The size only: the TV keeps its own plain face, so the answers that
     // follow a reveal or a daily double are not set bold and slanted.

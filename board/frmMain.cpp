@@ -218,7 +218,7 @@ void frmMain::RemoveExtraTeamLabels()
 void frmMain::BoardOpen()
 {
     auto &state = context_.state;
-    CurrentValue = 0;
+    SetCurrentValue(0);
 
     pryx::SoundPlayer &sound = context_.sound();
     if (sound.hasLibrary()) {
@@ -242,6 +242,7 @@ void frmMain::BoardOpen()
     if (const QScreen *screen = this->screen())
         setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceOnRoomScreen();
     // The answer time is read once, for the whole game.
     tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(pryx::ProfileLookup(
         QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), state.ChosenSetPath)));

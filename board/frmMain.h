@@ -23,9 +23,13 @@
 #include <cstdint>
 #include <vector>
 
+class QContextMenuEvent;
+class QMenu;
+
 namespace pryx {
 struct GameContext;
 class PictureBox;
+class RoomScoreboard;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -114,10 +118,46 @@ public:
     bool KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers);
     pryx::BoardFocus KeyboardFocus() const { return keyboardFocus_; }
     bool KeyboardRingShown() const { return keyboardRingShown_; }
+    // ---- The host console's commands, the remote and the room's view
+    // (HostCommands.cpp, RoomView.cpp). Each returns false when refused; each
+    // refuses while input is not ready and while the board closes.
+    // The keys beside the team keys, by Qt key and modifier sum: F2 (the
+    // console), F11 (full screen), Ctrl+Z (undo), Ctrl+Shift+Z and Ctrl+Y
+    // (redo), and Page Down, Right and Space (a click on the TV while it is
+    // shown). True when consumed.
+    bool HostKeyDown(int QtKey, int Shift);
+    // One step of CurrentValue for team 1..10, as its team key (Sign < 0:
+    // as Shift with it). Refused as the key is, and while the TV is shown
+    // unless it shows a daily double or the final.
+    bool ScoreStep(int Team, int Sign);
+    // The team's typed wager on the daily double or the final (-1 removes
+    // it); the game model checks it against the rules.
+    bool SetWager(int Team, int32_t Amount);
+    // The typed wager won (Right) or lost; also while the TV is shown.
+    bool ApplyWager(int Team, bool Right);
+    // A typed score in place of the team's; also while the TV is shown.
+    bool CorrectScore(int Team, int32_t Total);
+    // Also while the TV is shown: they concern only scores.
+    bool UndoScore();
+    bool RedoScore();
+    // During the final's thinking music: the music stops and the game goes
+    // on as when it ends by itself.
+    bool EndThinkingMusic();
+    // Full screen or a window on the board's screen; refused while the TV
+    // is shown (the TV fills the window it was zoomed into).
+    bool ToggleFullScreen();
+    // The room's scoreboard along the bottom of the board and the TV, and the
+    // scores box at the end in type the room can read. Off by default.
+    void SetRoomView(bool On);
+    bool RoomView() const { return roomView_; }
+    pryx::RoomScoreboard *RoomScoreboardWidget() const { return roomScoreboard_; }
+    QMenu *BoardMenu() const { return mnuBoard_; } // null until first shown
 
 signals:
     // The board closed (board close has run): the selection window comes back.
     void finished();
+    // F2 or the board's menu: the host asks for the console.
+    void consoleRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
@@ -153,6 +193,7 @@ private:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override; // HostCommands.cpp
 
 private:
     void BuildBoard();
@@ -163,6 +204,15 @@ private:
     void BoardClose();
     void LeaveWait();
     void ShowPictureOnTV(int32_t PictureID);
+    // Host console, remote and room's view (HostCommands.cpp, RoomView.cpp)
+    void SetCurrentValue(int16_t Value); // also in the game model
+    void NoteClickTime(qint64 Now);      // LastClickTime, and when the TV takes the next click
+    bool TvShowsWagerClue() const;       // the TV shows a daily double or the final
+    void PlaceOnRoomScreen();            // full screen on the second screen, when there is one
+    void BuildBoardMenu();
+    int RoomViewHeight() const; // what the room's scoreboard takes of the window's height
+    void PlaceRoomScoreboard();
+    int ScoresBoxPixelSize() const; // the scores box's type with the room's view on
 
     pryx::GameContext &context_;
     pryx::CaptionPanel &FocusedPanel() const;
@@ -184,4 +234,8 @@ private:
         QImage image; // null: there was nothing to draw
         bool cut = false;
     } bannerStrip_;
+    bool thinking_ = false; // the final's thinking music is being waited for
+    bool roomView_ = false;
+    pryx::RoomScoreboard *roomScoreboard_ = nullptr; // made when first switched on
+    QMenu *mnuBoard_ = nullptr;
 };

@@ -2,16 +2,24 @@
 
 #include "game/SoundPlayer.h"
 #include "game/Startup.h"
+#include "platform/Clock.h"
+#include "platform/Sleeper.h"
 
 namespace pryx {
 
 GameContext::GameContext(Services seams, const QString &programFolder) : services(seams)
 {
     state.ProgramFolder = WithTrailingSeparator(programFolder);
+    if (!services.sleeper) {
+        ownSleeper_ = std::make_unique<EventLoopSleeper>();
+        services.sleeper = ownSleeper_.get();
+    }
     if (!services.sound) {
         librarySound_ = std::make_unique<LibrarySoundPlayer>(state, *services.sleeper);
         services.sound = librarySound_.get();
     }
+    // The score log's times come from the game's clock.
+    session.setTimeSource([this] { return services.clock ? services.clock->nowMilliseconds() : 0; });
 }
 
 GameContext::~GameContext() = default;

@@ -11,6 +11,7 @@
 
 namespace pryx {
 
+class Sleeper;
 class SoundPlayer;
 
 struct GameContext {
@@ -26,6 +27,7 @@ struct GameContext {
     Services services;
 
 private:
+    std::unique_ptr<Sleeper> ownSleeper_;       // when the seams bring none
     std::unique_ptr<SoundPlayer> librarySound_; // when the seams bring none
 };
 

@@ -71,7 +71,7 @@ bool currentStillPlays(const GameState &state)
 
 } // namespace
 
-void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait)
+void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait, const bool *cutShort)
 {
     if (!soundAvailable(state))
         return;
@@ -95,7 +95,7 @@ void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait)
 
     // Each read asks about whatever CurrentSound holds now: a nested cue
     // started by a handler is waited for in its turn.
-    while (currentStillPlays(state))
+    while (!(cutShort && *cutShort) && currentStillPlays(state))
         sleeper.handleEventsFor(PauseBeforeNextRead(state));
     unloadCurrent(state);
 }

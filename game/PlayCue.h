@@ -14,6 +14,9 @@ class Sleeper;
 // (through `sleeper`); handlers that run then may play cues of their own.
 // Failures are silent: without a library, or when the cue cannot be loaded,
 // nothing plays.
-void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait);
+// `cutShort`, when given, is looked at before every status read of the wait:
+// once it is true the wait ends there, the cue is unloaded (which stops it)
+// just as at its end.
+void PlayCue(GameState &state, Sleeper &sleeper, int32_t cue, bool wait, const bool *cutShort = nullptr);
 
 } // namespace pryx

@@ -80,8 +80,19 @@ void LibrarySoundPlayer::play(Cue cue)
 void LibrarySoundPlayer::playToEnd(Cue cue)
 {
     endTimer_.stop(); // this wait reads the status to the end itself
-    PlayCue(state_, sleeper_, CueId(cue), true);
+    ++waits_;
+    PlayCue(state_, sleeper_, CueId(cue), true, &cutShort_);
+    // A cut ends only the innermost wait; an outer one then finds its cue
+    // gone, as after any nested waiting cue.
+    cutShort_ = false;
+    --waits_;
     loadedCue_.reset();
+}
+
+void LibrarySoundPlayer::cutWaitShort()
+{
+    if (waits_ > 0)
+        cutShort_ = true;
 }
 
 } // namespace pryx

@@ -30,6 +30,10 @@ public:
     virtual void play(Cue cue) = 0;
     // Plays the cue to its end while window events keep being handled.
     virtual void playToEnd(Cue cue) = 0;
+    // Called from a handler that runs during playToEnd: the cue waited for
+    // stops now and the wait ends as it does at the cue's end. Does nothing
+    // while no wait runs.
+    virtual void cutWaitShort() = 0;
 };
 
 class LibrarySoundPlayer final : public SoundPlayer {
@@ -43,6 +47,7 @@ public:
     void closeDevice() override;
     void play(Cue cue) override;
     void playToEnd(Cue cue) override;
+    void cutWaitShort() override;
 
     // The device is still open for the closing march of a board that closed.
     bool finishingMarch() const { return marchTimer_.isActive(); }
@@ -63,6 +68,8 @@ private:
     // Once a cue that nobody waits for should have ended, its status is read:
     // that is how the sound library learns it may rest its output.
     QTimer endTimer_;
+    int waits_ = 0;         // playToEnd calls on the stack
+    bool cutShort_ = false; // the innermost wait is to end at its next look
 };
 
 } // namespace pryx

@@ -38,8 +38,7 @@ public:
         case QAccessible::Description:
             return panel()->accessibleDescription();
         case QAccessible::Value:
-            return panel()->accessibleKind() == CaptionPanel::AccessibleKind::Display ? panel()->caption()
-                                                                                        : QString();
+            return panel()->accessibleKind() == CaptionPanel::AccessibleKind::Display ? panel()->caption() : QString();
         default:
             return QAccessibleWidget::text(t);
         }

@@ -1,7 +1,15 @@
 #include "platform/Prompts.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace pryx {
 
@@ -108,11 +116,81 @@ PromptAnswer fromStandard(int button, PromptButtons buttons)
 
 } // namespace
 
+namespace {
+
+// A message box in type for a room: each line of the text stays one line
+// (a QMessageBox wraps wide text), in large bold white type on the board's
+// dark blue. It answers as QMessageBox::exec does: the standard button.
+class RoomSizedBox final : public QDialog {
+public:
+    RoomSizedBox(const PromptRequest &request) : QDialog(request.parent)
+    {
+        setObjectName(QStringLiteral("roomSizedBox"));
+        setWindowTitle(request.title);
+        setModal(true);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(request.textPixelSize);
+        setFont(font);
+        setStyleSheet(QStringLiteral("QDialog { background: #00003c; } QLabel { color: white; }"
+                                     "QPushButton { padding: 0.15em 1em; }"));
+        auto *layout = new QVBoxLayout(this);
+        const int margin = request.textPixelSize;
+        layout->setContentsMargins(margin, margin, margin, margin / 2);
+        layout->setSpacing(margin / 2);
+        auto *row = new QHBoxLayout;
+        if (request.icon != PromptIcon::None) {
+            auto *icon = new QLabel(this);
+            const int side = 2 * request.textPixelSize;
+            const QStyle::StandardPixmap kind = request.icon == PromptIcon::Critical   ? QStyle::SP_MessageBoxCritical
+                                                : request.icon == PromptIcon::Question ? QStyle::SP_MessageBoxQuestion
+                                                : request.icon == PromptIcon::Exclamation
+                                                    ? QStyle::SP_MessageBoxWarning
+                                                    : QStyle::SP_MessageBoxInformation;
+            icon->setPixmap(style()->standardIcon(kind).pixmap(side, side));
+            row->addWidget(icon, 0, Qt::AlignTop);
+        }
+        auto *text = new QLabel(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+        text->setObjectName(QStringLiteral("lblText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(false);
+        text->setAccessibleName(request.text);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(buttonsOf(request.buttons))), this);
+        for (QAbstractButton *button : buttons->buttons()) {
+            button->setFont(font);
+            button->setIcon(QIcon());
+        }
+        layout->addWidget(buttons);
+        if (QPushButton *preferred =
+                buttons->button(QDialogButtonBox::StandardButton(int(toStandard(defaultAnswerOf(request))))))
+            preferred->setDefault(true);
+        connect(buttons, &QDialogButtonBox::clicked, this,
+                [this, buttons](QAbstractButton *button) { done(int(buttons->standardButton(button))); });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QDialog> MessageBoxPrompts::build(const PromptRequest &request)
+{
+    if (request.textPixelSize > 0)
+        return std::make_unique<RoomSizedBox>(request);
+    auto box = std::make_unique<QMessageBox>(iconOf(request.icon), request.title, request.text,
+                                             buttonsOf(request.buttons), request.parent);
+    box->setDefaultButton(toStandard(defaultAnswerOf(request)));
+    return box;
+}
+
 PromptAnswer MessageBoxPrompts::ask(const PromptRequest &request)
 {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, buttonsOf(request.buttons), request.parent);
-    box.setDefaultButton(toStandard(defaultAnswerOf(request)));
-    return fromStandard(box.exec(), request.buttons);
+    std::unique_ptr<QDialog> box = build(request);
+    const QPointer<QDialog> alive(box.get());
+    const int button = box->exec();
+    if (!alive)
+        (void)box.release(); // its parent went away during the box and took it along
+    return fromStandard(button, request.buttons);
 }
 
 } // namespace pryx

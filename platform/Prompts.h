@@ -2,8 +2,10 @@
 // Message boxes go through this seam so tests can answer them without a modal box.
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace pryx {
@@ -21,6 +23,10 @@ struct PromptRequest {
     QString title = kProgramTitle;             // boxes that name no title of their own show the program title
     std::optional<PromptAnswer> defaultAnswer; // empty: the first button
     QWidget *parent = nullptr;
+    // Above 0: a box of the program's own with the text and buttons in type
+    // of this many pixels, one line of the box for each line of the text, to
+    // be read across a room. 0: the desktop's usual message box.
+    int textPixelSize = 0;
 };
 
 class Prompts {
@@ -37,6 +43,9 @@ public:
 class MessageBoxPrompts final : public Prompts {
 public:
     PromptAnswer ask(const PromptRequest &request) override;
+    // The box ask() shows, before it is shown (a QMessageBox unless the
+    // request asks for room-sized type).
+    static std::unique_ptr<QDialog> build(const PromptRequest &request);
 };
 
 PromptAnswer defaultAnswerOf(const PromptRequest &request);

@@ -57,10 +57,13 @@ Paragraphs SpecialKeysTopic()
         {QStringLiteral("Pressing SHIFT, ALT, CTRL and N will prematurely end the round and start the next "),
          QStringLiteral("round.")},
         {QStringLiteral("Pressing SHIFT, ALT, CTRL and Q will prematurely end the game and take you "),
-         QStringLiteral("back to the file selection screen.")},
-        {QStringLiteral("Without a mouse, the arrow keys move a yellow ring over the categories and dollar amounts, "),
-         QStringLiteral("ENTER presses the one it is on (with SHIFT, ALT and CTRL it takes the answer out of play or "),
-         QStringLiteral("brings it back), and SPACE clicks on the answer or question shown.")},
+         QStringLiteral("back to the file selection screen."),
+         QStringLiteral(" PAGE DOWN, RIGHT and SPACE, the keys a presentation remote sends, click on the TV "),
+         QStringLiteral("while it is shown, F11 switches the board between full screen and a window, and F2 "),
+         QStringLiteral("opens the host console."),
+         QStringLiteral(" Without a mouse, the arrow keys move a yellow ring over the categories and dollar "),
+         QStringLiteral("amounts, and ENTER presses the one it is on (with SHIFT, ALT and CTRL it takes the "),
+         QStringLiteral("answer out of play or brings it back).")},
     };
 }
 
@@ -74,7 +77,9 @@ Paragraphs ScoringTopic()
         {QStringLiteral("If you wish to subtract the point value from a team, press SHIFT with the team "),
          QStringLiteral("number.")},
         {QStringLiteral("For Daily Doubles and Final Trivolo, the point value is reset to $100 to allow "),
-         QStringLiteral("you to add (or subtract) the appropriate number of points.")},
+         QStringLiteral("you to add (or subtract) the appropriate number of points."),
+         QStringLiteral(" Press CTRL and Z to undo the last change to a score, and CTRL, SHIFT and Z (or "),
+         QStringLiteral("CTRL and Y) to redo it.")},
     };
 }
 

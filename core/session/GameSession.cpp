@@ -1,5 +1,7 @@
 #include "core/session/GameSession.h"
 
+#include "core/session/Wagers.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -23,6 +25,8 @@ bool ValidCell(int i)
 
 GameSession::GameSession(PlayState &play, QObject *parent) : QObject(parent), play_(play)
 {
+    wagers_.fill(-1);
+    qRegisterMetaType<ScoreEntry>();
     qRegisterMetaType<CellState>();
     qRegisterMetaType<ScoreReason>();
     qRegisterMetaType<Clue>();
@@ -56,6 +60,15 @@ void GameSession::beginGame(int teams)
     replyShown_ = false;
     tv_ = TvState();
     answerDeadline_ = 0;
+    gameStartedAt_ = now();
+    currentValue_ = 0;
+    tvShown_ = false;
+    nextClickAt_ = 0;
+    musicDeadline_ = 0;
+    wagers_.fill(-1);
+    log_.clear();
+    undoable_.clear();
+    undone_.clear();
     emit gameStarted(teams_);
 }
 
@@ -85,6 +98,7 @@ void GameSession::overrideCell(int i, CellState state)
 
 void GameSession::openClue(const Clue &clue)
 {
+    clearWagers();
     clue_ = clue;
     clueOpen_ = true;
     replyShown_ = false;
@@ -127,11 +141,167 @@ int32_t GameSession::changeScore(int team, int32_t delta, ScoreReason reason)
 {
     if (team < 1 || team > int(play_.Scores.size()))
         return 0;
+    if (reason == ScoreReason::Undo || reason == ScoreReason::Redo)
+        return score(team); // only undoScore() and redoScore() make these
+    const ScoreEntry entry = applyScoreChange(team, delta, reason, 0);
+    undoable_.append(int(log_.size()) - 1);
+    undone_.clear(); // a new change ends what could be made again
+    announce(entry);
+    return score(team);
+}
+
+ScoreEntry GameSession::applyScoreChange(int team, int32_t delta, ScoreReason reason, int target)
+{
     int32_t &score = play_.Scores[size_t(team - 1)];
     const int32_t before = score;
     score = SaturatingAdd(score, delta);
-    emit scoreChanged(team, score - before, score, reason);
-    return score;
+
+    ScoreEntry entry;
+    entry.number = int(log_.size()) + 1;
+    entry.time = now();
+    entry.gameTime = entry.time - gameStartedAt_;
+    entry.team = team;
+    entry.round = clue_.round;
+    entry.category = clue_.category;
+    entry.value = clue_.value;
+    entry.dailyDouble = clue_.dailyDouble;
+    entry.final = clue_.final;
+    entry.change = score - before;
+    entry.total = score;
+    entry.reason = reason;
+    entry.target = target;
+    if (target > 0) {
+        // Undo and redo concern the clue of the entry they act on.
+        const ScoreEntry &of = log_[target - 1];
+        entry.round = of.round;
+        entry.category = of.category;
+        entry.value = of.value;
+        entry.dailyDouble = of.dailyDouble;
+        entry.final = of.final;
+    }
+    log_.append(entry);
+    return entry;
+}
+
+void GameSession::announce(const ScoreEntry &entry)
+{
+    emit scoreChanged(entry.team, entry.change, entry.total, entry.reason);
+    emit scoreLogged(entry);
+}
+
+const ScoreEntry *GameSession::undoTarget() const
+{
+    return undoable_.isEmpty() ? nullptr : &log_[undoable_.last()];
+}
+
+const ScoreEntry *GameSession::redoTarget() const
+{
+    return undone_.isEmpty() ? nullptr : &log_[undone_.last()];
+}
+
+bool GameSession::undoScore()
+{
+    if (undoable_.isEmpty())
+        return false;
+    const int index = undoable_.takeLast();
+    const ScoreEntry target = log_[index];
+    // Undone newest first, so the team's score is still this entry's total
+    // and taking its change back restores the score before it exactly.
+    const ScoreEntry entry = applyScoreChange(target.team, -target.change, ScoreReason::Undo, target.number);
+    undone_.append(index);
+    announce(entry);
+    return true;
+}
+
+bool GameSession::redoScore()
+{
+    if (undone_.isEmpty())
+        return false;
+    const int index = undone_.takeLast();
+    const ScoreEntry target = log_[index];
+    const ScoreEntry entry = applyScoreChange(target.team, target.change, ScoreReason::Redo, target.number);
+    undoable_.append(index);
+    announce(entry);
+    return true;
+}
+
+void GameSession::setTimeSource(std::function<qint64()> nowMilliseconds)
+{
+    nowMilliseconds_ = std::move(nowMilliseconds);
+}
+
+qint64 GameSession::now() const
+{
+    return nowMilliseconds_ ? nowMilliseconds_() : 0;
+}
+
+void GameSession::setCurrentValue(int32_t dollars)
+{
+    if (currentValue_ == dollars)
+        return;
+    currentValue_ = dollars;
+    emit currentValueChanged(dollars);
+}
+
+void GameSession::setTvShown(bool shown)
+{
+    if (tvShown_ == shown)
+        return;
+    tvShown_ = shown;
+    emit tvShownChanged(shown);
+}
+
+void GameSession::setNextClickAt(qint64 milliseconds)
+{
+    if (nextClickAt_ == milliseconds)
+        return;
+    nextClickAt_ = milliseconds;
+    emit nextClickChanged(milliseconds);
+}
+
+void GameSession::setMusicDeadline(qint64 milliseconds)
+{
+    if (musicDeadline_ == milliseconds)
+        return;
+    musicDeadline_ = milliseconds;
+    emit musicChanged(milliseconds);
+}
+
+int32_t GameSession::wager(int team) const
+{
+    return team >= 1 && team <= teams_ ? wagers_[size_t(team - 1)] : -1;
+}
+
+int32_t GameSession::wagerLimit(int team) const
+{
+    if (team < 1 || team > teams_)
+        return -1;
+    return WagerLimit(clue_, score(team));
+}
+
+bool GameSession::setWager(int team, int32_t amount)
+{
+    const int32_t limit = wagerLimit(team);
+    if (limit < 0)
+        return false;
+    if (amount != -1 && (amount < 0 || amount > limit))
+        return false;
+    int32_t &wager = wagers_[size_t(team - 1)];
+    if (wager != amount) {
+        wager = amount;
+        emit wagerChanged(team, amount);
+    }
+    return true;
+}
+
+void GameSession::clearWagers()
+{
+    for (int team = 1; team <= int(wagers_.size()); ++team) {
+        if (wagers_[size_t(team - 1)] == -1)
+            continue;
+        wagers_[size_t(team - 1)] = -1;
+        emit wagerChanged(team, -1);
+    }
 }
 
 void GameSession::endGame()
@@ -142,6 +312,8 @@ void GameSession::endGame()
 void GameSession::closeGame()
 {
     answerDeadline_ = 0;
+    musicDeadline_ = 0;
+    tvShown_ = false;
     emit gameClosed();
 }
 

@@ -17,6 +17,7 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace pryx {
 
@@ -31,6 +32,12 @@ enum class CellState {
 enum class ScoreReason {
     TeamKey, // a team's number key after an ordinary clue (with Shift: taken away)
     Wager,   // a team key after a daily double or in the final: one step of 100
+    // The host console's ways to change a score.
+    ConsoleButton, // a "+ value" or "- value" button: one step, as a team key
+    TypedWager,    // a typed wager, won or lost
+    Correction,    // a typed score replaces the old one
+    Undo,          // takes back an earlier entry of the score log
+    Redo,          // makes an undone entry again
 };
 
 struct Clue {
@@ -44,6 +51,26 @@ struct Clue {
     bool final = false;
 
     friend bool operator==(const Clue &, const Clue &) = default;
+};
+
+// One entry of the score log: every change to a score makes one.
+struct ScoreEntry {
+    int number = 0;      // 1, 2, ... in the order of the log
+    qint64 time = 0;     // milliseconds on the game's clock
+    qint64 gameTime = 0; // milliseconds since the game began
+    int team = 0;        // 1..10
+    // The clue the score was entered for (round 0: before the first clue).
+    int round = 0;
+    QString category;
+    int32_t value = 0; // the cell's dollars (the final: 0)
+    bool dailyDouble = false;
+    bool final = false;
+    int32_t change = 0; // as applied (the 32-bit limits may shorten it)
+    int32_t total = 0;  // the team's score afterwards
+    ScoreReason reason = ScoreReason::TeamKey;
+    int target = 0; // Undo and Redo: the number of the entry taken back or made again
+
+    friend bool operator==(const ScoreEntry &, const ScoreEntry &) = default;
 };
 
 class GameSession : public QObject {
@@ -92,6 +119,45 @@ public:
     // The board closed, at the end or before.
     void closeGame();
 
+    // ---- For the host console
+    // Where the time of each score log entry comes from (the game's clock).
+    void setTimeSource(std::function<qint64()> nowMilliseconds);
+    // Dollars one team key adds now (0 until the first cell is chosen).
+    int32_t currentValue() const { return currentValue_; }
+    void setCurrentValue(int32_t dollars);
+    // The TV covers the board (a clue, a category, a picture).
+    bool isTvShown() const { return tvShown_; }
+    void setTvShown(bool shown);
+    // From when the TV takes the next click (the 3-second rule), in
+    // milliseconds on the game's clock.
+    qint64 nextClickAt() const { return nextClickAt_; }
+    void setNextClickAt(qint64 milliseconds);
+    // When the final's thinking music ends; 0 while it does not play.
+    qint64 musicDeadline() const { return musicDeadline_; }
+    void setMusicDeadline(qint64 milliseconds);
+
+    // Typed wagers for the clue in play, a daily double or the final; -1
+    // while a team has none. Cleared when the next clue opens.
+    int32_t wager(int team) const;
+    // The most the team may wager on the clue in play (-1: no wager now).
+    int32_t wagerLimit(int team) const;
+    // Refused (false) outside a daily double or the final, for a team not
+    // in the game, and for an amount below 0 or above wagerLimit(). -1
+    // removes the team's wager.
+    bool setWager(int team, int32_t amount);
+
+    // The score log, oldest first.
+    const QVector<ScoreEntry> &scoreLog() const { return log_; }
+    // The entry that undo would take back, and the one redo would make
+    // again; null when there is none.
+    const ScoreEntry *undoTarget() const;
+    const ScoreEntry *redoTarget() const;
+    // Takes back the newest entry not yet undone (its change in reverse);
+    // redo applies the newest undone entry again. Both are entries of the
+    // log themselves. False when there is nothing to do.
+    bool undoScore();
+    bool redoScore();
+
 signals:
     void gameStarted(int teams);
     void roundBegun(int round);
@@ -106,8 +172,22 @@ signals:
     void scoreChanged(int team, int32_t delta, int32_t total, pryx::ScoreReason reason);
     void gameOver(const QVector<pryx::rules::RankedTeam> &ranking);
     void gameClosed();
+    void currentValueChanged(int32_t dollars);
+    void tvShownChanged(bool shown);
+    void nextClickChanged(qint64 milliseconds);
+    void musicChanged(qint64 deadline);
+    void wagerChanged(int team, int32_t amount);
+    // After scoreChanged, the log's new entry.
+    void scoreLogged(const pryx::ScoreEntry &entry);
 
 private:
+    // Changes the score and logs it; announce() then tells the views, once
+    // the undo and redo stacks hold the entry.
+    ScoreEntry applyScoreChange(int team, int32_t delta, ScoreReason reason, int target);
+    void announce(const ScoreEntry &entry);
+    qint64 now() const;
+    void clearWagers();
+
     PlayState &play_;
     int teams_ = 0;
     std::array<CellState, rules::kCellCount> cells_{};
@@ -117,12 +197,24 @@ private:
     bool replyShown_ = false;
     TvState tv_;
     qint64 answerDeadline_ = 0;
+
+    std::function<qint64()> nowMilliseconds_;
+    qint64 gameStartedAt_ = 0;
+    int32_t currentValue_ = 0;
+    bool tvShown_ = false;
+    qint64 nextClickAt_ = 0;
+    qint64 musicDeadline_ = 0;
+    std::array<int32_t, 10> wagers_;
+    QVector<ScoreEntry> log_;
+    QVector<int> undoable_; // log indexes, the newest last
+    QVector<int> undone_;   // log indexes undone, the newest last
 };
 
 } // namespace pryx
 
 Q_DECLARE_METATYPE(pryx::CellState)
 Q_DECLARE_METATYPE(pryx::ScoreReason)
+Q_DECLARE_METATYPE(pryx::ScoreEntry)
 Q_DECLARE_METATYPE(pryx::Clue)
 Q_DECLARE_METATYPE(pryx::TvState)
 Q_DECLARE_METATYPE(pryx::rules::RankedTeam)

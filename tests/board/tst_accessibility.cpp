@@ -150,10 +150,11 @@ void AccessibilityTest::theRingAppearsOnlyOnceAKeyIsUsed()
 void AccessibilityTest::aShortGameWithTheKeyboardAlone()
 {
     BoardPlay play({0.4}); // the one daily double is cell 12
-    QVERIFY(play.writeSetText(pryxtest::RoundSection(1, {QStringLiteral("Alpha")}) +
-                              "[Round1Category0]\r\nAnswer0=A0\r\nQuestion0=Q0\r\nAnswer1=A1\r\nQuestion1=Q1\r\n"
-                              "Answer2=A2\r\nQuestion2=Q2\r\nAnswer3=A3\r\nQuestion3=Q3\r\nAnswer4=A4\r\nQuestion4=Q4\r\n" +
-                              pryxtest::FinalSection()));
+    QVERIFY(
+        play.writeSetText(pryxtest::RoundSection(1, {QStringLiteral("Alpha")}) +
+                          "[Round1Category0]\r\nAnswer0=A0\r\nQuestion0=Q0\r\nAnswer1=A1\r\nQuestion1=Q1\r\n"
+                          "Answer2=A2\r\nQuestion2=Q2\r\nAnswer3=A3\r\nQuestion3=Q3\r\nAnswer4=A4\r\nQuestion4=Q4\r\n" +
+                          pryxtest::FinalSection()));
     frmMain *board = play.start(1);
     auto space = [&] {
         play.clock.advanceSeconds(3);

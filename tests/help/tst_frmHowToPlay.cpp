@@ -82,12 +82,11 @@ void tst_frmHowToPlay::topicTexts_data()
                "CTRL on an answer and the answer will be removed from the play board." +
                P + "Pressing SHIFT, ALT, CTRL and N will prematurely end the round and start the next round." + P +
                "Pressing SHIFT, ALT, CTRL and Q will prematurely end the game and take you back to the file "
-               "selection screen." +
-               // Added after the original text: keyboard play.
-               P +
-               "Without a mouse, the arrow keys move a yellow ring over the categories and dollar amounts, ENTER "
-               "presses the one it is on (with SHIFT, ALT and CTRL it takes the answer out of play or brings it "
-               "back), and SPACE clicks on the answer or question shown.";
+               "selection screen. PAGE DOWN, RIGHT and SPACE, the keys a presentation remote sends, click on the "
+               "TV while it is shown, F11 switches the board between full screen and a window, and F2 opens the "
+               "host console. Without a mouse, the arrow keys move a yellow ring over the categories and dollar "
+               "amounts, and ENTER presses the one it is on (with SHIFT, ALT and CTRL it takes the answer out of "
+               "play or brings it back).";
     QTest::newRow("Scoring")
         << 3 << "Scoring"
         << "To keep score, select the number of teams before clicking Start Game." + P +
@@ -96,7 +95,8 @@ void tst_frmHowToPlay::topicTexts_data()
                "point value to team 10." +
                P + "If you wish to subtract the point value from a team, press SHIFT with the team number." + P +
                "For Daily Doubles and Final Trivolo, the point value is reset to $100 to allow you to add (or "
-               "subtract) the appropriate number of points.";
+               "subtract) the appropriate number of points. Press CTRL and Z to undo the last change to a score, "
+               "and CTRL, SHIFT and Z (or CTRL and Y) to redo it.";
     QTest::newRow("Editing")
         << 4 << "Editing"
         << "To create or edit your own question/answer file, click on Question Editor/Creator and use the new "
