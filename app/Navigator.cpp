@@ -7,6 +7,7 @@
 #include "select/frmSelect.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace pryx {
 
@@ -27,6 +28,8 @@ void Navigator::Start(int screenWidthInPixels)
     LoadLibraries(context.state, *context.services.prompts);
     context.state.CurrentRound = 1;
     Select().show();
+    // After the libraries' messages, over the selection window.
+    Select().OfferResume();
 }
 
 namespace {
@@ -49,6 +52,8 @@ frmSelect &Navigator::Select()
     frmSelect &select = instance(select_, context, created);
     if (created) {
         QObject::connect(&select, &frmSelect::startRequested, &select, [this](int teams) { StartGame(teams); });
+        QObject::connect(&select, &frmSelect::resumeRequested, &select,
+                         [this](const SessionSnapshot &game) { ResumeGame(game); });
         QObject::connect(&select, &frmSelect::editorRequested, &select,
                          [this](const QString &path) { OpenEditor(path); });
         QObject::connect(&select, &frmSelect::helpRequested, &select, [this] { OpenHelp(); });
@@ -61,8 +66,10 @@ frmMain &Navigator::Board()
 {
     bool created = false;
     frmMain &board = instance(board_, context, created);
-    if (created)
+    if (created) {
         QObject::connect(&board, &frmMain::finished, &board, [this] { ComeHome(); });
+        QObject::connect(&board, &QObject::destroyed, [this] { BoardGone(); });
+    }
     return board;
 }
 
@@ -105,6 +112,23 @@ frmHowToPlay *Navigator::existingHelp() const
 void Navigator::StartGame(int teams)
 {
     Board().StartGame(teams);
+}
+
+// As StartGame, with the game of the journal instead of a new one.
+void Navigator::ResumeGame(const SessionSnapshot &game)
+{
+    Board().ResumeGame(game);
+}
+
+// Once the board is gone for good (its close may still be on the stack
+// while it is hidden), the selection window looks at the game's journal.
+void Navigator::BoardGone()
+{
+    if (select_)
+        QTimer::singleShot(0, select_.data(), [this] {
+            if (!board_ && select_ && select_->isVisible())
+                select_->AfterGame();
+        });
 }
 
 void Navigator::OpenEditor(const QString &fileToLoad)

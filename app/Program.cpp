@@ -2,6 +2,7 @@
 
 #include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
+#include "game/GameJournal.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/Sleeper.h"
@@ -33,8 +34,14 @@ struct Program::RealSeams {
     EventLoopSleeper sleeper;
     SeededRandom random;
     QtFileDialogBackend dialogs;
+    JournalStore journal; // in the user's application data folder
 
-    Services services() { return {&prompts, &clock, &sleeper, &random, &dialogs}; }
+    Services services()
+    {
+        Services seams{&prompts, &clock, &sleeper, &random, &dialogs};
+        seams.journal = &journal;
+        return seams;
+    }
 };
 
 Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())

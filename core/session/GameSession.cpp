@@ -28,6 +28,7 @@ GameSession::GameSession(PlayState &play, QObject *parent) : QObject(parent), pl
     qRegisterMetaType<Clue>();
     qRegisterMetaType<TvState>();
     qRegisterMetaType<QVector<rules::RankedTeam>>();
+    qRegisterMetaType<SessionSnapshot>();
 }
 
 CellState GameSession::cell(int i) const
@@ -137,6 +138,43 @@ int32_t GameSession::changeScore(int team, int32_t delta, ScoreReason reason)
 void GameSession::endGame()
 {
     emit gameOver(rules::RankTeams(play_.Scores, teams_));
+}
+
+SessionSnapshot GameSession::snapshot() const
+{
+    SessionSnapshot game;
+    game.teams = teams_;
+    game.round = play_.CurrentRound;
+    game.titles = titles_;
+    game.cells = cells_;
+    game.dailyDoubles = play_.DailyDoubleCells;
+    game.clearedCells = play_.ClearedCells;
+    game.scores = play_.Scores;
+    game.clue = clue_;
+    game.clueOpen = clueOpen_;
+    return game;
+}
+
+void GameSession::restore(const SessionSnapshot &game)
+{
+    teams_ = qBound(0, game.teams, int(play_.Scores.size()));
+    play_.CurrentRound = static_cast<int16_t>(game.round);
+    play_.DailyDoubleCells = game.dailyDoubles;
+    play_.ClearedCells = static_cast<int16_t>(game.clearedCells);
+    play_.Scores = game.scores;
+    titles_ = game.titles;
+    cells_ = game.cells;
+    clue_ = game.clue;
+    clueOpen_ = game.clueOpen;
+    replyShown_ = false;
+    tv_ = TvState();
+    answerDeadline_ = 0;
+    emit gameResumed();
+}
+
+void GameSession::quitGame()
+{
+    emit gameQuit();
 }
 
 void GameSession::closeGame()

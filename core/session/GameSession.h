@@ -46,6 +46,24 @@ struct Clue {
     friend bool operator==(const Clue &, const Clue &) = default;
 };
 
+// What the model holds that outlives a crash: what the journal records and
+// what a resumed game is restored from.
+struct SessionSnapshot {
+    int teams = 0;
+    int round = 1;                                   // 1, 2 or 3 (the final)
+    std::array<QString, rules::kColumnCount> titles; // empty: the column has no category
+    std::array<CellState, rules::kCellCount> cells{};
+    std::array<int16_t, 2> dailyDoubles{};
+    int clearedCells = 0;
+    std::array<int32_t, 10> scores{}; // team t at t - 1
+    // The last clue opened in the game (round 0 before the first); team keys
+    // score its value. The journal keeps no texts: round, cell and kind only.
+    Clue clue;
+    bool clueOpen = false;
+
+    friend bool operator==(const SessionSnapshot &, const SessionSnapshot &) = default;
+};
+
 class GameSession : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +87,7 @@ public:
     // When the answer time runs out, in milliseconds on the game's clock;
     // 0 while no answer timer runs.
     qint64 answerDeadline() const { return answerDeadline_; }
+    SessionSnapshot snapshot() const;
 
     // ---- What the board reports as it plays
     // A game starts: every score is 0.
@@ -91,6 +110,12 @@ public:
     void endGame();
     // The board closed, at the end or before.
     void closeGame();
+    // The host ended the game before its end (Shift+Alt+Ctrl+Q); the board
+    // closes next.
+    void quitGame();
+    // A game comes back from its journal after a crash: the whole model is
+    // replaced at once, scores and round included.
+    void restore(const SessionSnapshot &game);
 
 signals:
     void gameStarted(int teams);
@@ -106,6 +131,9 @@ signals:
     void scoreChanged(int team, int32_t delta, int32_t total, pryx::ScoreReason reason);
     void gameOver(const QVector<pryx::rules::RankedTeam> &ranking);
     void gameClosed();
+    void gameQuit();
+    // restore() replaced the whole model: read all of it again.
+    void gameResumed();
 
 private:
     PlayState &play_;
@@ -126,3 +154,4 @@ Q_DECLARE_METATYPE(pryx::ScoreReason)
 Q_DECLARE_METATYPE(pryx::Clue)
 Q_DECLARE_METATYPE(pryx::TvState)
 Q_DECLARE_METATYPE(pryx::rules::RankedTeam)
+Q_DECLARE_METATYPE(pryx::SessionSnapshot)
