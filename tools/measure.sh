@@ -16,7 +16,7 @@ done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRYX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j 3 --target PryxTriv PryxTSnd PryxTBmp sample_sets \
-    bench_board bench_pictures bench_questionset bench_select bench_sound bench_textfit bench_program >/dev/null
+    bench_board bench_pictures bench_questionset bench_select bench_sound bench_textfit bench_program bench_journal >/dev/null
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 # A home of its own: the catalogue sees only the program folder's sets.

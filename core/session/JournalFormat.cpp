@@ -201,6 +201,8 @@ QByteArray Sha256Hex(QByteArrayView bytes)
 
 QByteArray FileSha256(const QString &path)
 {
+    if (path.isEmpty())
+        return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();

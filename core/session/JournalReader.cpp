@@ -147,6 +147,8 @@ public:
     bool line(QByteArrayView text, int number)
     {
         const bool first = number == 1;
+        if (finished_)
+            return true; // nothing after the end matters
         const QString foreign = QStringLiteral("it is not the journal of a game");
         if (text.size() > kJournalLineLimit)
             return fail(first ? foreign : QStringLiteral("line %1 is too long").arg(number));
@@ -162,8 +164,6 @@ public:
         const QString kind = event.value(QLatin1String("e")).toString();
         if (first)
             return firstLine(event, kind) || fail(foreign);
-        if (finished_)
-            return true; // nothing after the end matters
         if (!apply(event, kind))
             return fail(QStringLiteral("line %1 is damaged").arg(number));
         return true;
