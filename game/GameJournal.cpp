@@ -240,6 +240,9 @@ void GameJournal::resume()
     failure_.clear();
     if (!lock())
         return;
+    // The journal on disk is this game's from here: should it fail to follow
+    // the resumed game, it goes rather than offer an older state later.
+    ownsFile_ = true;
     const QString path = store_.journalPath();
     // The whole lines written so far stay (a cut-short one goes), then the
     // game as it is resumed; the file is replaced in one step.
@@ -260,7 +263,6 @@ void GameJournal::resume()
         fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file_.errorString()));
         return;
     }
-    ownsFile_ = true;
 }
 
 bool GameJournal::writeWhole(const QByteArray &content)

@@ -64,6 +64,7 @@ private slots:
     void howTheBoardCloses();
     void aJournalKeptForLaterIsMovedAsideNotOverwritten();
     void aResumeKeepsTheWholeLinesAndAddsTheGame();
+    void aResumeThatCannotBeWrittenLeavesNoOlderGame();
     void aJournalThatCannotBeWritten_data();
     void aJournalThatCannotBeWritten();
 };
@@ -196,6 +197,26 @@ void JournalWriterTest::aResumeKeepsTheWholeLinesAndAddsTheGame()
     QCOMPARE(reading.game.cells[0], pryx::CellState::Out);
     QCOMPARE(reading.setPath, QStringLiteral("/sets/Sample.TQ2"));
     QCOMPARE(FilesIn(data.path()), QStringList{QStringLiteral("game.journal")});
+}
+
+void JournalWriterTest::aResumeThatCannotBeWrittenLeavesNoOlderGame()
+{
+    QTemporaryDir data;
+    pryx::JournalStore store(data.path());
+    pryx::PlayState play;
+    GameSession session(play);
+    pryx::GameJournal journal(session, play, store);
+    const QByteArray whole = Joined(SampleJournal());
+    QVERIFY(WriteAll(store.journalPath(), whole));
+    {
+        DiskFullAt full(rlim_t(whole.size() + 10)); // the old lines fit, the resumed game does not
+        session.restore(pryx::ReadJournal(whole).game);
+    }
+    QVERIFY(!journal.isWriting());
+    QVERIFY2(journal.failure().startsWith(QStringLiteral("cannot write ")), qPrintable(journal.failure()));
+    QCOMPARE(FilesIn(data.path()), QStringList());
+    session.changeScore(1, 100, pryx::ScoreReason::TeamKey); // the game goes on
+    QCOMPARE(play.Scores[0], 200);
 }
 
 void JournalWriterTest::aJournalThatCannotBeWritten_data()
