@@ -22,7 +22,7 @@ out=$(mktemp -d)
 # A home of its own: the catalogue sees only the program folder's sets.
 mkdir -p "$out/home/Documents"
 mkdir -m 700 "$out/runtime"
-export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/runtime" ALSOFT_DRIVERS=null
+export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_DATA_HOME="$out/home/.local/share" XDG_RUNTIME_DIR="$out/runtime" ALSOFT_DRIVERS=null
 
 # Everything below runs inside one X server.
 cat >"$out/inside.sh" <<'INSIDE'
