@@ -84,8 +84,8 @@ BENCHMARK(BM_JournalLine);
 void BM_ReadJournal(benchmark::State &state)
 {
     namespace j = pryx::journal;
-    QByteArray bytes = j::SetLine(QStringLiteral("/home/host/Documents/TriviaNight.TQ2"), j::Sha256Hex("set")) +
-                       j::TeamsLine(4);
+    QByteArray bytes =
+        j::SetLine(QStringLiteral("/home/host/Documents/TriviaNight.TQ2"), j::Sha256Hex("set")) + j::TeamsLine(4);
     std::array<pryx::CellState, 30> cells;
     for (int round = 1; round <= 2; ++round) {
         cells.fill(pryx::CellState::InPlay);

@@ -26,10 +26,10 @@ namespace {
 const QString kNone = QStringLiteral("NONE");
 
 struct Run {
-    QStringList events;   // each event the driver printed: "start", the model | as resumed, "END"
-    QString resumed;      // "R <game>", "NONE", or empty
-    QStringList rest;     // READY, CLEAN, LEFT, MISMATCH ...
-    bool killed = false;  // died of the kill
+    QStringList events;  // each event the driver printed: "start", the model | as resumed, "END"
+    QString resumed;     // "R <game>", "NONE", or empty
+    QStringList rest;    // READY, CLEAN, LEFT, MISMATCH ...
+    bool killed = false; // died of the kill
     int exitCode = -1;
 };
 
@@ -194,14 +194,15 @@ void CrashTest::killedInRoundTwoAndPlayedToTheEnd()
 // The kills run a few at a time, each game in its own data folder.
 void CrashTest::killedAtRandomMomentsAndResumed()
 {
-    const int kills = qEnvironmentVariableIsSet("PRYX_CRASH_KILLS") ? qEnvironmentVariableIntValue("PRYX_CRASH_KILLS") : 25;
+    const int kills =
+        qEnvironmentVariableIsSet("PRYX_CRASH_KILLS") ? qEnvironmentVariableIntValue("PRYX_CRASH_KILLS") : 25;
     const quint32 seed = qEnvironmentVariableIsSet("PRYX_CRASH_SEED")
                              ? quint32(qEnvironmentVariableIntValue("PRYX_CRASH_SEED"))
                              : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     struct Kill {
-        int atEvent = 0; // printed, and then
-        int delayMs = 0; // this much later
+        int atEvent = 0;     // printed, and then
+        int delayMs = 0;     // this much later
         bool playOn = false; // every fifth resumed game is played to its end
         Run killed, resumed;
     };
@@ -232,16 +233,14 @@ void CrashTest::killedAtRandomMomentsAndResumed()
     QMap<QString, int> outcomes;
     for (size_t i = 0; i < runs.size(); ++i) {
         const Kill &run = runs[i];
-        const QString where = QStringLiteral("seed %1, kill %2 (event %3 + %4 ms): ")
-                                  .arg(seed)
-                                  .arg(i)
-                                  .arg(run.atEvent)
-                                  .arg(run.delayMs);
+        const QString where =
+            QStringLiteral("seed %1, kill %2 (event %3 + %4 ms): ").arg(seed).arg(i).arg(run.atEvent).arg(run.delayMs);
         QString why;
         QVERIFY2(checkResumed(run.killed, run.resumed, &why), qPrintable(where + why));
         QVERIFY2(run.resumed.exitCode == 0, qPrintable(where + run.resumed.rest.join(u' ')));
         if (run.playOn && run.resumed.resumed != kNone)
-            QVERIFY2(run.resumed.rest.contains(QStringLiteral("CLEAN")), qPrintable(where + run.resumed.rest.join(u' ')));
+            QVERIFY2(run.resumed.rest.contains(QStringLiteral("CLEAN")),
+                     qPrintable(where + run.resumed.rest.join(u' ')));
         ++outcomes[run.resumed.resumed == kNone ? kNone : run.resumed.resumed.mid(2, 2)];
     }
     QStringList counts;

@@ -85,7 +85,8 @@ void JournalReaderTest::cutShortFirstLine_data()
     QTest::newRow("half the first line") << first.left(first.size() / 2) << JournalStatus::Empty;
     QTest::newRow("all but its line feed") << first.chopped(1) << JournalStatus::Empty;
     QTest::newRow("zeros") << QByteArray(40, '\0') << JournalStatus::Unreadable;
-    QTest::newRow("someone else's start") << QByteArray("{\"e\":\"set\",\"journal\":\"Other") << JournalStatus::Unreadable;
+    QTest::newRow("someone else's start")
+        << QByteArray("{\"e\":\"set\",\"journal\":\"Other") << JournalStatus::Unreadable;
 }
 
 void JournalReaderTest::cutShortFirstLine()
@@ -185,9 +186,9 @@ void JournalReaderTest::foreignFiles_data()
     QTest::newRow("empty objects") << QByteArray("{}\n{}\n") << foreign;
     QTest::newRow("a set line of another journal")
         << QByteArray("{\"e\":\"set\",\"journal\":\"Other\",\"path\":\"x\",\"sha256\":\"\",\"v\":1}\n") << foreign;
-    QTest::newRow("a bad hash") << QByteArray(
-                                       "{\"e\":\"set\",\"journal\":\"PryxTriv\",\"path\":\"x\",\"sha256\":\"XYZ\",\"v\":1}\n")
-                                << foreign;
+    QTest::newRow("a bad hash")
+        << QByteArray("{\"e\":\"set\",\"journal\":\"PryxTriv\",\"path\":\"x\",\"sha256\":\"XYZ\",\"v\":1}\n")
+        << foreign;
     QTest::newRow("UTF-16") << QByteArray("\xff\xfe{\0\"\0e\0\"\0}\0\n\0", 14) << foreign;
     QTest::newRow("from a newer version")
         << QByteArray("{\"e\":\"set\",\"journal\":\"PryxTriv\",\"path\":\"x\",\"sha256\":\"\",\"v\":2}\n")
@@ -254,7 +255,8 @@ void JournalReaderTest::aResumedGameReplacesTheReplay()
 
     bytes += j::ScoreLine(3, 200, 200, pryx::ScoreReason::TeamKey);
     reading = pryx::ReadJournal(bytes);
-    QCOMPARE(Summary(reading.game), QStringLiteral("R2 ttoiiiiiiiiiiiiiiiiiiiiiiiiiii c3 s1500,-400,200 dd4,29 clue R2:1"));
+    QCOMPARE(Summary(reading.game),
+             QStringLiteral("R2 ttoiiiiiiiiiiiiiiiiiiiiiiiiiii c3 s1500,-400,200 dd4,29 clue R2:1"));
 
     // Only the set and the resumed game: enough on its own.
     reading = pryx::ReadJournal(SampleJournal().first() + j::ResumedLine(game));
@@ -282,8 +284,12 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
 
     pryx::SessionSnapshot odd;
     odd.teams = 2;
-    odd.titles = {QStringLiteral("\"quoted\""), QStringLiteral("line\nfeed"), QStringLiteral("Ünïcødé ✓"),
-                  QString(), QStringLiteral("{\"e\":\"over\",\"v\":1}"), QString(QChar(0))};
+    odd.titles = {QStringLiteral("\"quoted\""),
+                  QStringLiteral("line\nfeed"),
+                  QStringLiteral("Ünïcødé ✓"),
+                  QString(),
+                  QStringLiteral("{\"e\":\"over\",\"v\":1}"),
+                  QString(QChar(0))};
     odd.cells = Cells("tototototototototototototototo");
     odd.dailyDoubles = {-1, -1};
     odd.clearedCells = -3; // the host's overrides can bring back more cells than were off

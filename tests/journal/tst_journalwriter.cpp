@@ -223,11 +223,16 @@ void JournalWriterTest::aJournalThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("a file where the folder should be") << "not a folder" << "cannot create the folder";
-    QTest::newRow("a read-only folder") << "read-only" << "cannot create";
-    QTest::newRow("the disk full from the start") << "full at the start" << "cannot write";
-    QTest::newRow("the disk full in round 1") << "full in round 1" << "cannot write";
-    QTest::newRow("another copy of the game") << "locked" << "another copy of the game";
+    QTest::newRow("a file where the folder should be") << "not a folder"
+                                                       << "cannot create the folder";
+    QTest::newRow("a read-only folder") << "read-only"
+                                        << "cannot create";
+    QTest::newRow("the disk full from the start") << "full at the start"
+                                                  << "cannot write";
+    QTest::newRow("the disk full in round 1") << "full in round 1"
+                                              << "cannot write";
+    QTest::newRow("another copy of the game") << "locked"
+                                              << "another copy of the game";
 }
 
 // The game runs to its end as if nothing happened; the journal says why it

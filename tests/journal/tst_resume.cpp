@@ -151,7 +151,7 @@ void ResumeTest::yesGoesTheRoadOfStartGame()
 void ResumeTest::resumingWhileTheTvWasShown_data()
 {
     QTest::addColumn<QString>("when");
-    QTest::addColumn<int>("clicks");   // TV clicks after choosing cell 8 ($200), or at the final
+    QTest::addColumn<int>("clicks");    // TV clicks after choosing cell 8 ($200), or at the final
     QTest::addColumn<QString>("board"); // what the resumed board shows
     QTest::addColumn<int>("value");     // what a team key adds then
     const QString played = QStringLiteral("R1 R1C0|R1C1|R1C2|R1C3|R1C4|R1C5 ########.##################### c1 ");
@@ -241,9 +241,8 @@ void ResumeTest::noTeamsAndACleardBoardMovesOn()
     std::array<QString, 6> titles;
     for (int c = 0; c < 6; ++c)
         titles[size_t(c)] = QStringLiteral("R1C%1").arg(c);
-    const QByteArray journal =
-        j::SetLine(p.setPath(), j::FileSha256(p.setPath())) + j::TeamsLine(0) +
-        j::RoundLine(1, titles, Cells("tttttttttttttttttttttttttttttt"), {3, 4}, 30);
+    const QByteArray journal = j::SetLine(p.setPath(), j::FileSha256(p.setPath())) + j::TeamsLine(0) +
+                               j::RoundLine(1, titles, Cells("tttttttttttttttttttttttttttttt"), {3, 4}, 30);
     QVERIFY(WriteAll(p.journalPath(), journal));
     p.start();
     QVERIFY(p.board());
@@ -273,10 +272,14 @@ void ResumeTest::aSetThatChanged_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("says");
-    QTest::newRow("its bytes changed") << "edit" << "has changed since";
-    QTest::newRow("deleted") << "delete" << "can no longer be found";
-    QTest::newRow("moved to the program folder") << "move" << "can no longer be found";
-    QTest::newRow("no longer a set") << "spoil" << "can no longer be found";
+    QTest::newRow("its bytes changed") << "edit"
+                                       << "has changed since";
+    QTest::newRow("deleted") << "delete"
+                             << "can no longer be found";
+    QTest::newRow("moved to the program folder") << "move"
+                                                 << "can no longer be found";
+    QTest::newRow("no longer a set") << "spoil"
+                                     << "can no longer be found";
 }
 
 void ResumeTest::aSetThatChanged()
@@ -356,7 +359,8 @@ void ResumeTest::anUnreadableJournal()
     QCOMPARE(ReadAll(keptAs), bytes);
     const Shown &message = p.prompts.shown.last();
     QCOMPARE(message.request.text,
-             kUnreadable + QStringLiteral(" (%1), so that game cannot be resumed. It was kept as %2.").arg(problem, keptAs));
+             kUnreadable +
+                 QStringLiteral(" (%1), so that game cannot be resumed. It was kept as %2.").arg(problem, keptAs));
     QCOMPARE(message.request.buttons, pryx::PromptButtons::Ok);
     QVERIFY(message.overSelection);
     QVERIFY(select.isVisible());
@@ -412,7 +416,8 @@ void ResumeTest::aBoardClosedByAccident()
     p.prompts.script = {resume ? pryx::PromptAnswer::Yes : pryx::PromptAnswer::No};
     p.board()->close();
     QTRY_COMPARE(p.prompts.shown.size(), 1);
-    QVERIFY(p.prompts.shown[0].request.text.startsWith(kResumeQuestion + QStringLiteral("Round 1; Team 1: $ 0, Team 2: $ 500)")));
+    QVERIFY(p.prompts.shown[0].request.text.startsWith(kResumeQuestion +
+                                                       QStringLiteral("Round 1; Team 1: $ 0, Team 2: $ 500)")));
     QVERIFY(p.prompts.shown[0].overSelection);
     if (!resume) {
         QVERIFY(!p.board());
