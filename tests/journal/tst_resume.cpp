@@ -8,6 +8,8 @@
 #include "core/rules/Cue.h"
 #include "core/rules/PlayRules.h"
 
+#include <QLockFile>
+
 using pryx::JournalStatus;
 using namespace pryxtest;
 namespace j = pryx::journal;
@@ -47,6 +49,8 @@ private slots:
     void resumingWhileTheTvWasShown_data();
     void resumingWhileTheTvWasShown();
     void noTeamsAndACleardBoardMovesOn();
+    void aCutShortLastLineResumesFromTheLineBefore();
+    void aGameAnotherCopyIsPlayingIsLeftAlone();
     void noDiscardsTheGame();
     void aSetThatChanged_data();
     void aSetThatChanged();
@@ -249,6 +253,46 @@ void ResumeTest::noTeamsAndACleardBoardMovesOn()
     QCOMPARE(p.state().CurrentRound, int16_t(2));
     QCOMPARE(p.board()->vseQuestion[0]->caption(), QStringLiteral("$200"));
     QVERIFY(p.sound.cues.contains(pryx::Cue::BoardFill)); // a new round, filled as ever
+}
+
+void ResumeTest::aCutShortLastLineResumesFromTheLineBefore()
+{
+    ResumeProgram p;
+    p.start();
+    QVERIFY(p.startGame(2));
+    p.playCell(3);
+    p.key(Qt::Key_1);
+    const QString view = p.boardView();
+    p.crash();
+    const QByteArray whole = ReadAll(p.journalPath());
+    const QByteArray half = j::ScoreLine(2, 400, 400, pryx::ScoreReason::TeamKey).left(25);
+    QVERIFY(WriteAll(p.journalPath(), whole + half));
+    p.start();
+    QVERIFY(p.board());
+    QCOMPARE(p.boardView(), view);
+    const QByteArray resumed = ReadAll(p.journalPath());
+    QVERIFY(resumed.startsWith(whole));
+    QVERIFY(!resumed.contains(half));
+    QCOMPARE(pryx::ReadJournal(resumed).status, JournalStatus::Resumable);
+}
+
+// A second copy of the program started while the first plays: no question,
+// and the journal of the game under way stays as it is.
+void ResumeTest::aGameAnotherCopyIsPlayingIsLeftAlone()
+{
+    ResumeProgram p;
+    p.start();
+    QVERIFY(p.startGame(2));
+    p.playCell(3);
+    p.crash();
+    const QByteArray journal = ReadAll(p.journalPath());
+    QLockFile otherCopy(p.store.lockPath());
+    QVERIFY(otherCopy.tryLock(0));
+    p.prompts.shown.clear();
+    p.start();
+    QCOMPARE(p.prompts.shown.size(), 2);
+    QVERIFY(!p.board());
+    QCOMPARE(ReadAll(p.journalPath()), journal);
 }
 
 void ResumeTest::noDiscardsTheGame()
