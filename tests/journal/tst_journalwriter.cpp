@@ -144,7 +144,8 @@ void JournalWriterTest::howTheBoardCloses()
         }
         play.board->close();
     }
-    QTRY_VERIFY(play.board.isNull());
+    // As the board closes, before the selection window offers to resume.
+    QVERIFY(play.closed());
     QCOMPARE(play.journal().leftResumable(), resumable);
     QCOMPARE(QFile::exists(play.journalPath()), resumable);
     if (resumable) {
@@ -153,6 +154,8 @@ void JournalWriterTest::howTheBoardCloses()
         QCOMPARE(reading.game.scores[0], 100);
     }
     QCOMPARE(FilesIn(play.store.folder()), resumable ? QStringList{QStringLiteral("game.journal")} : QStringList());
+    play.prompts.push(pryx::PromptAnswer::No); // not now
+    QTRY_VERIFY(play.board.isNull());
 }
 
 void JournalWriterTest::aJournalKeptForLaterIsMovedAsideNotOverwritten()

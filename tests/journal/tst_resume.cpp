@@ -491,7 +491,8 @@ void ResumeTest::aJournalThatCannotBeWrittenIsToldOnceAfterTheGame()
         QCOMPARE(p.prompts.shown.size(), 0);
         QVERIFY(p.playToEnd());
         QTRY_VERIFY(select.isVisible());
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(p.prompts.shown.size() >= (game == 0 ? 2 : 1));
+        QTest::qWait(20); // and nothing more
         const QStringList texts = p.prompts.texts();
         QCOMPARE(texts.size(), game == 0 ? 2 : 1);
         QVERIFY(texts[0].startsWith(QStringLiteral("Team 1: $ ")));
