@@ -5,6 +5,7 @@
 #include "JournalText.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 using pryx::JournalStatus;
@@ -30,6 +31,7 @@ private slots:
     void snapshotsComeBackAsWritten_data();
     void snapshotsComeBackAsWritten();
     void randomDamageGivesAGameInRangeOrNothing();
+    void aRestoredSessionIsTheSnapshotInOneSignal();
 };
 
 void JournalReaderTest::everyPrefixOfAGame()
@@ -333,6 +335,28 @@ void JournalReaderTest::randomDamageGivesAGameInRangeOrNothing()
         QVERIFY(game.dailyDoubles[0] >= -1 && game.dailyDoubles[1] < 30);
         QVERIFY(!j::CellLetters(game.cells).contains('?'));
     }
+}
+
+// What the reader gives, the model takes whole: one signal, no score change
+// (a score log must not count a resume as points won).
+void JournalReaderTest::aRestoredSessionIsTheSnapshotInOneSignal()
+{
+    pryx::PlayState play;
+    pryx::GameSession session(play);
+    session.beginGame(2);
+    const pryx::SessionSnapshot game = pryx::ReadJournal(Joined(SampleJournal())).game;
+    QSignalSpy resumed(&session, &pryx::GameSession::gameResumed);
+    QSignalSpy scores(&session, &pryx::GameSession::scoreChanged);
+    QSignalSpy cells(&session, &pryx::GameSession::cellChanged);
+    QSignalSpy rounds(&session, &pryx::GameSession::roundBegun);
+    session.restore(game);
+    QCOMPARE(resumed.size(), 1);
+    QCOMPARE(scores.size() + cells.size() + rounds.size(), 0);
+    QCOMPARE(session.snapshot(), game);
+    QCOMPARE(play.Scores[1], -200);
+    QCOMPARE(int(play.ClearedCells), 7);
+    QCOMPARE(session.categoryTitle(1), QStringLiteral("Rivers"));
+    QVERIFY(session.isClueOpen());
 }
 
 QTEST_MAIN(JournalReaderTest)
