@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace pryx {
 
@@ -32,6 +33,8 @@ void Navigator::Start(int screenWidthInPixels)
     LoadLibraries(context.state, *context.services.prompts);
     context.state.CurrentRound = 1;
     Select().show();
+    // After the libraries' messages, over the selection window.
+    Select().OfferResume();
 }
 
 namespace {
@@ -54,6 +57,8 @@ frmSelect &Navigator::Select()
     frmSelect &select = instance(select_, context, created);
     if (created) {
         QObject::connect(&select, &frmSelect::startRequested, &select, [this](int teams) { StartGame(teams); });
+        QObject::connect(&select, &frmSelect::resumeRequested, &select,
+                         [this](const SessionSnapshot &game) { ResumeGame(game); });
         QObject::connect(&select, &frmSelect::editorRequested, &select,
                          [this](const QString &path) { OpenEditor(path); });
         QObject::connect(&select, &frmSelect::helpRequested, &select, [this] { OpenHelp(); });
@@ -75,6 +80,7 @@ frmMain &Navigator::Board()
             ComeHome();
         });
         QObject::connect(&board, &frmMain::consoleRequested, &board, [this] { OpenConsole(); });
+        QObject::connect(&board, &QObject::destroyed, [this] { BoardGone(); });
     }
     return board;
 }
@@ -262,6 +268,23 @@ void Navigator::StartGame(int teams)
     if (QGuiApplication::screens().size() >= 2)
         OpenConsole();
     board.StartGame(teams);
+}
+
+// As StartGame, with the game of the journal instead of a new one.
+void Navigator::ResumeGame(const SessionSnapshot &game)
+{
+    Board().ResumeGame(game);
+}
+
+// Once the board is gone for good (its close may still be on the stack
+// while it is hidden), the selection window looks at the game's journal.
+void Navigator::BoardGone()
+{
+    if (select_)
+        QTimer::singleShot(0, select_.data(), [this] {
+            if (!board_ && select_ && select_->isVisible())
+                select_->AfterGame();
+        });
 }
 
 void Navigator::OpenEditor(const QString &fileToLoad)

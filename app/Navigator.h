@@ -48,6 +48,8 @@ public:
 
 private:
     void StartGame(int teams);
+    void ResumeGame(const SessionSnapshot &game);
+    void BoardGone();
     void OpenEditor(const QString &fileToLoad);
     void OpenHelp();
     void ComeHome();

@@ -2,6 +2,7 @@
 
 #include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
+#include "game/GameJournal.h"
 #include "platform/Clock.h"
 #include "platform/PanelAccessibility.h"
 #include "platform/Prompts.h"
@@ -35,8 +36,14 @@ struct Program::RealSeams {
     EventLoopSleeper sleeper;
     SeededRandom random;
     QtFileDialogBackend dialogs;
+    JournalStore journal; // in the user's application data folder
 
-    Services services() { return {&prompts, &clock, &sleeper, &random, &dialogs}; }
+    Services services()
+    {
+        Services seams{&prompts, &clock, &sleeper, &random, &dialogs};
+        seams.journal = &journal;
+        return seams;
+    }
 };
 
 Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())

@@ -99,6 +99,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    // and a data folder of its own: no journal of a real game is found there.
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -51,6 +51,7 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
     const rules::KeyAction action = rules::InterpretKey(KeyCode, Shift, CurrentValue, Teams);
     switch (action.command) {
     case rules::KeyCommand::CloseBoard:
+        context_.session.quitGame();
         close();
         break;
     case rules::KeyCommand::NextRound:

@@ -255,9 +255,9 @@ void frmMain::BoardOpen()
         cell->setPicture(background);
 }
 
-void frmMain::StartGame(int teams)
+// Teams, and one pair of labels per team on the board and on the TV.
+void frmMain::PrepareTeams(int teams)
 {
-    teams = qBound(0, teams, 10);
     Teams = static_cast<int16_t>(teams);
     lblTeam[0]->setVisible(teams >= 1);
     lblScore[0]->setVisible(teams >= 1);
@@ -272,6 +272,12 @@ void frmMain::StartGame(int teams)
         lblTeam2[n]->hide();
         lblScore2[n]->hide();
     }
+}
+
+void frmMain::StartGame(int teams)
+{
+    teams = qBound(0, teams, 10);
+    PrepareTeams(teams);
     context_.session.beginGame(teams);
     Form_Resize();
     show();

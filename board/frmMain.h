@@ -72,6 +72,9 @@ public:
 
     // ---- Set-up
     void StartGame(int teams);
+    // Instead of StartGame: the game of a journal, as it stood, without the
+    // opening cue or the board filling (Resume.cpp).
+    void ResumeGame(const pryx::SessionSnapshot &Game);
 
     // True once the first round has been set up; presses, clicks and keys
     // before that (while cue 107 plays) are ignored.
@@ -200,6 +203,10 @@ private:
     void BuildTeamLabels();
     QLabel *NewTeamLabel(QWidget *parent, const QString &name, int index);
     void RemoveExtraTeamLabels();
+    void PrepareTeams(int teams);
+    // Resume.cpp
+    pryx::Clue ClueOfRound(int Round, int Index, bool DailyDouble) const;
+    void ShowFinalPictureAtOnce();
     void BoardOpen();
     void BoardClose();
     void LeaveWait();

@@ -202,6 +202,12 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
         Refresh();
     });
     connect(&session, &GameSession::gameClosed, this, refresh);
+    // A resumed game replaces the whole model.
+    connect(&session, &GameSession::gameResumed, this, [this] {
+        BuildTeamRows();
+        FillLog();
+        Refresh();
+    });
 
     BuildTeamRows();
     FillLog();

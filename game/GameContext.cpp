@@ -1,5 +1,6 @@
 #include "game/GameContext.h"
 
+#include "game/GameJournal.h"
 #include "game/SoundPlayer.h"
 #include "game/Startup.h"
 #include "platform/Clock.h"
@@ -20,6 +21,9 @@ GameContext::GameContext(Services seams, const QString &programFolder) : service
     }
     // The score log's times come from the game's clock.
     session.setTimeSource([this] { return services.clock ? services.clock->nowMilliseconds() : 0; });
+    // First to follow the session, so an event is on disk before any view hears of it.
+    if (services.journal)
+        journal_ = std::make_unique<GameJournal>(session, state, *services.journal);
 }
 
 GameContext::~GameContext() = default;

@@ -13,6 +13,7 @@ namespace pryx {
 
 class Sleeper;
 class SoundPlayer;
+class GameJournal;
 
 struct GameContext {
     GameContext(Services seams, const QString &programFolder);
@@ -21,6 +22,8 @@ struct GameContext {
     GameContext &operator=(const GameContext &) = delete;
 
     SoundPlayer &sound() { return *services.sound; }
+    // The journal that follows the session; null when games are not journaled.
+    GameJournal *journal() { return journal_.get(); }
 
     GameState state;
     GameSession session{state};
@@ -29,6 +32,7 @@ struct GameContext {
 private:
     std::unique_ptr<Sleeper> ownSleeper_;       // when the seams bring none
     std::unique_ptr<SoundPlayer> librarySound_; // when the seams bring none
+    std::unique_ptr<GameJournal> journal_;
 };
 
 } // namespace pryx

@@ -10,6 +10,7 @@ class Sleeper;
 class Random;
 class FileDialogBackend;
 class SoundPlayer;
+class JournalStore;
 
 struct Services {
     Prompts *prompts = nullptr;
@@ -19,6 +20,8 @@ struct Services {
     FileDialogBackend *dialogs = nullptr;
     // Null: the sound library that start-up loads.
     SoundPlayer *sound = nullptr;
+    // Where games are journaled to survive a crash; null: they are not.
+    JournalStore *journal = nullptr;
 };
 
 } // namespace pryx

@@ -6,6 +6,7 @@
 // close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath),
 // ImportExport.cpp and SelectLayout.cpp (Form_Resize).
 #include "core/questionset/Catalogue.h"
+#include "core/session/GameSession.h"
 
 #include <QString>
 #include <QWidget>
@@ -73,6 +74,15 @@ public:
     void ExportQuestionFile(const QString &InitialFolder);
     void ImportQuestionFile(const QString &InitialFolder);
 
+    // ---- A game left unfinished (ResumeOffer.cpp)
+    // When the journal holds a game that did not end, asks whether to resume
+    // it; Yes goes the road of Start Game. A journal that cannot be read is
+    // moved aside and reported. Nothing is shown when there is no such journal.
+    void OfferResume();
+    // A game's board has gone: says once per run when its journal could not
+    // be kept, and offers to resume it when the board closed before its end.
+    void AfterGame();
+
     // ---- Layout
     void Form_Resize();
 
@@ -86,6 +96,8 @@ public:
 signals:
     // Start Game: ChosenSetPath is written and this window is hidden.
     void startRequested(int teams);
+    // Resume: as startRequested, with the game to restore (its teams as chosen).
+    void resumeRequested(const pryx::SessionSnapshot &game);
     // The editor, on this set (empty: a new set); this window is hidden.
     void editorRequested(const QString &fileToLoad);
     void helpRequested();
@@ -110,6 +122,7 @@ private:
     void popUp(QMenu &menu, QPushButton &button);
     QString documentsFolder() const;
     QString initialDialogFolder(const QString &InitialFolder) const;
+    QListWidgetItem *EntryOfPath(const QString &path) const;
 
     pryx::GameContext &context_;
     TabbedItemDelegate *listDelegate_ = nullptr;

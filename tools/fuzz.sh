@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal)
 
 cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"

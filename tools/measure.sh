@@ -29,12 +29,12 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRYX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j 3 --target PryxTriv PryxTSnd PryxTBmp sample_sets floor_window first_paint \
     bench_board bench_pictures bench_questionset bench_select bench_sound bench_textfit bench_program \
-    bench_zoom bench_game >/dev/null
+    bench_zoom bench_game bench_journal >/dev/null
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 mkdir -p "$out/home/Documents" "$out/many/Documents"
 mkdir -m 700 "$out/runtime"
-export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/runtime" ALSOFT_DRIVERS=null
+export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_DATA_HOME="$out/home/.local/share" XDG_RUNTIME_DIR="$out/runtime" ALSOFT_DRIVERS=null
 # 10,000 sets for the start-up with a full documents folder.
 python3 - "$out/many/Documents" <<'PY'
 import sys, os

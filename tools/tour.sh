@@ -182,5 +182,5 @@ chmod +x "$work/tour-inside.sh"
 mkdir -p "$work/home/Documents"
 mkdir -m 700 "$work/runtime"
 echo "screenshots in $shots:"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" ALSOFT_DRIVERS=null \
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" ALSOFT_DRIVERS=null \
     xvfb-run -a -s "-screen 0 1280x800x24" "$work/tour-inside.sh" "$program" "$shots" "$work"

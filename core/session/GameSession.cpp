@@ -32,6 +32,7 @@ GameSession::GameSession(PlayState &play, QObject *parent) : QObject(parent), pl
     qRegisterMetaType<Clue>();
     qRegisterMetaType<TvState>();
     qRegisterMetaType<QVector<rules::RankedTeam>>();
+    qRegisterMetaType<SessionSnapshot>();
 }
 
 CellState GameSession::cell(int i) const
@@ -307,6 +308,53 @@ void GameSession::clearWagers()
 void GameSession::endGame()
 {
     emit gameOver(rules::RankTeams(play_.Scores, teams_));
+}
+
+SessionSnapshot GameSession::snapshot() const
+{
+    SessionSnapshot game;
+    game.teams = teams_;
+    game.round = play_.CurrentRound;
+    game.titles = titles_;
+    game.cells = cells_;
+    game.dailyDoubles = play_.DailyDoubleCells;
+    game.clearedCells = play_.ClearedCells;
+    game.scores = play_.Scores;
+    game.clue = clue_;
+    game.clueOpen = clueOpen_;
+    return game;
+}
+
+void GameSession::restore(const SessionSnapshot &game)
+{
+    teams_ = qBound(0, game.teams, int(play_.Scores.size()));
+    play_.CurrentRound = static_cast<int16_t>(game.round);
+    play_.DailyDoubleCells = game.dailyDoubles;
+    play_.ClearedCells = static_cast<int16_t>(game.clearedCells);
+    play_.Scores = game.scores;
+    titles_ = game.titles;
+    cells_ = game.cells;
+    clue_ = game.clue;
+    clueOpen_ = game.clueOpen;
+    replyShown_ = false;
+    tv_ = TvState();
+    answerDeadline_ = 0;
+    // What the host did before the crash stays in the journal; the resumed
+    // game's log, wagers and countdowns start afresh.
+    gameStartedAt_ = now();
+    tvShown_ = false;
+    nextClickAt_ = 0;
+    musicDeadline_ = 0;
+    wagers_.fill(-1);
+    log_.clear();
+    undoable_.clear();
+    undone_.clear();
+    emit gameResumed();
+}
+
+void GameSession::quitGame()
+{
+    emit gameQuit();
 }
 
 void GameSession::closeGame()

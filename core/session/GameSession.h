@@ -73,6 +73,24 @@ struct ScoreEntry {
     friend bool operator==(const ScoreEntry &, const ScoreEntry &) = default;
 };
 
+// What the model holds that outlives a crash: what the journal records and
+// what a resumed game is restored from.
+struct SessionSnapshot {
+    int teams = 0;
+    int round = 1;                                   // 1, 2 or 3 (the final)
+    std::array<QString, rules::kColumnCount> titles; // empty: the column has no category
+    std::array<CellState, rules::kCellCount> cells{};
+    std::array<int16_t, 2> dailyDoubles{};
+    int clearedCells = 0;
+    std::array<int32_t, 10> scores{}; // team t at t - 1
+    // The last clue opened in the game (round 0 before the first); team keys
+    // score its value. The journal keeps no texts: round, cell and kind only.
+    Clue clue;
+    bool clueOpen = false;
+
+    friend bool operator==(const SessionSnapshot &, const SessionSnapshot &) = default;
+};
+
 class GameSession : public QObject {
     Q_OBJECT
 public:
@@ -96,6 +114,7 @@ public:
     // When the answer time runs out, in milliseconds on the game's clock;
     // 0 while no answer timer runs.
     qint64 answerDeadline() const { return answerDeadline_; }
+    SessionSnapshot snapshot() const;
 
     // ---- What the board reports as it plays
     // A game starts: every score is 0.
@@ -118,6 +137,12 @@ public:
     void endGame();
     // The board closed, at the end or before.
     void closeGame();
+    // The host ended the game before its end (Shift+Alt+Ctrl+Q); the board
+    // closes next.
+    void quitGame();
+    // A game comes back from its journal after a crash: the whole model is
+    // replaced at once, scores and round included.
+    void restore(const SessionSnapshot &game);
 
     // ---- For the host console
     // Where the time of each score log entry comes from (the game's clock).
@@ -179,6 +204,9 @@ signals:
     void wagerChanged(int team, int32_t amount);
     // After scoreChanged, the log's new entry.
     void scoreLogged(const pryx::ScoreEntry &entry);
+    void gameQuit();
+    // restore() replaced the whole model: read all of it again.
+    void gameResumed();
 
 private:
     // Changes the score and logs it; announce() then tells the views, once
@@ -218,3 +246,4 @@ Q_DECLARE_METATYPE(pryx::ScoreEntry)
 Q_DECLARE_METATYPE(pryx::Clue)
 Q_DECLARE_METATYPE(pryx::TvState)
 Q_DECLARE_METATYPE(pryx::rules::RankedTeam)
+Q_DECLARE_METATYPE(pryx::SessionSnapshot)

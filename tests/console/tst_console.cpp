@@ -32,6 +32,7 @@ private slots:
     void finalWagersAndTheMusic();
     void endRoundAndGameAsTheHostKeys();
     void everyControlHasANameAndTheKeyboard();
+    void aResumedGameIsShownAfresh();
 };
 
 void ConsoleTest::opensOnF2AndFromTheBoardsMenu()
@@ -508,6 +509,26 @@ void ConsoleTest::everyControlHasANameAndTheKeyboard()
     QCoreApplication::processEvents();
     QCOMPARE(g.session().clue().cell, 0);
     QVERIFY(g.board->vseTV->isVisible());
+}
+
+// A game brought back from its journal replaces the whole model: the console
+// reads it again, with a log that starts afresh.
+void ConsoleTest::aResumedGameIsShownAfresh()
+{
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    g.openConsole();
+    g.playClue(6);
+    g.key(Qt::Key_1);
+    QCOMPARE(g.log().size(), 1);
+
+    pryx::SessionSnapshot resumed = g.session().snapshot();
+    resumed.scores[1] = 900;
+    g.session().restore(resumed);
+    QVERIFY(g.log().isEmpty());
+    QVERIFY(g.row(2).score->text().contains(QStringLiteral("900")));
+    QVERIFY(!g.session().undoTarget());
 }
 
 QTEST_MAIN(ConsoleTest)

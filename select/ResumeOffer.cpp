@@ -1,0 +1,133 @@
+// A game left unfinished by a crash, or by closing its board: the question
+// whether to resume it, and what the host learns about its journal.
+#include "select/frmSelect.h"
+
+#include "core/rules/PlayRules.h"
+#include "core/session/JournalFormat.h"
+#include "game/GameContext.h"
+#include "game/GameJournal.h"
+#include "platform/Prompts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace {
+
+QString WhereTheGameStood(const pryx::SessionSnapshot &game)
+{
+    QString text = game.round == 3 ? QStringLiteral("Final round") : QStringLiteral("Round %1").arg(game.round);
+    QStringList scores;
+    for (int team = 1; team <= game.teams; ++team)
+        scores << QStringLiteral("Team %1: %2").arg(team).arg(pryx::rules::ScoreText(game.scores[size_t(team - 1)]));
+    if (!scores.isEmpty())
+        text += QStringLiteral("; ") + scores.join(QStringLiteral(", "));
+    return text;
+}
+
+} // namespace
+
+QListWidgetItem *frmSelect::EntryOfPath(const QString &path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    for (int row = 0; row < lstQuestions->count(); ++row)
+        if (ResolveSetPath(*lstQuestions->item(row)) == path)
+            return lstQuestions->item(row);
+    return nullptr;
+}
+
+void frmSelect::OfferResume()
+{
+    pryx::JournalStore *store = context_.services.journal;
+    if (!store)
+        return;
+    pryx::Prompts &prompts = *context_.services.prompts;
+    const pryx::JournalStore::Found found = store->inspect();
+    if (!found.present)
+        return; // none, or another copy of the game is playing it
+    const pryx::JournalReading &reading = found.reading;
+    switch (reading.status) {
+    case pryx::JournalStatus::Empty:
+    case pryx::JournalStatus::NotStarted:
+    case pryx::JournalStatus::Finished:
+        store->discard(); // nothing in it to resume
+        return;
+    case pryx::JournalStatus::Unreadable: {
+        QString error;
+        const QString keptAs = store->moveAside(QStringLiteral("unreadable"), &error);
+        const QString text =
+            keptAs.isEmpty()
+                ? QStringLiteral("The journal of an earlier game, %1, cannot be read (%2), so that game cannot be "
+                                 "resumed. It could not be moved aside either (%3), so it stays as it is and new "
+                                 "games are not journaled until it is moved away.")
+                      .arg(QDir::toNativeSeparators(store->journalPath()), reading.problem, error)
+                : QStringLiteral("The journal of an earlier game cannot be read (%1), so that game cannot be "
+                                 "resumed. It was kept as %2.")
+                      .arg(reading.problem, QDir::toNativeSeparators(keptAs));
+        prompts.tell(text, pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
+        return;
+    }
+    case pryx::JournalStatus::Resumable:
+        break;
+    }
+
+    // The set is taken from the catalogue, never from the journal: the path
+    // written there is only compared, and the bytes must be the same.
+    QListWidgetItem *entry = EntryOfPath(reading.setPath);
+    const QString path = entry ? ResolveSetPath(*entry) : QString();
+    const QString name = entry ? entry->text().section(QLatin1Char('\t'), 0, 0) : QFileInfo(reading.setPath).fileName();
+    const bool sameSet = entry && !reading.setSha256.isEmpty() &&
+                         pryx::journal::FileSha256(path) == reading.setSha256 &&
+                         pryx::IsValidDescription(pryx::SetDescription(path));
+    pryx::PromptRequest question;
+    question.buttons = pryx::PromptButtons::YesNo;
+    question.defaultAnswer = pryx::PromptAnswer::Yes;
+    question.parent = this;
+    if (!sameSet) {
+        question.icon = pryx::PromptIcon::Exclamation;
+        question.text =
+            QStringLiteral("The last game on %1 did not finish, but that question set %2, so the game "
+                           "cannot be resumed.\n\nStart fresh? (Click NO to keep the unfinished game "
+                           "for a later start.)")
+                .arg(name, entry ? QStringLiteral("has changed since") : QStringLiteral("can no longer be found"));
+        if (prompts.ask(question) == pryx::PromptAnswer::Yes)
+            store->discard();
+        return;
+    }
+    question.icon = pryx::PromptIcon::Question;
+    question.text = QStringLiteral("The last game on %1 did not finish (%2).\n\nResume it where it stopped?")
+                        .arg(name, WhereTheGameStood(reading.game));
+    if (prompts.ask(question) != pryx::PromptAnswer::Yes) {
+        store->discard();
+        return;
+    }
+
+    // Start Game's road: the set and the teams as chosen, the window hidden,
+    // the wait for sounds, then the board.
+    lstQuestions->setCurrentItem(entry);
+    cmbScore->setCurrentIndex(qBound(0, reading.game.teams, cmbScore->count() - 1));
+    context_.state.ChosenSetPath = path;
+    hide();
+    if (context_.state.SoundLibrary)
+        prompts.tell(QStringLiteral("Please wait until all sounds playing have stopped, then click OK to start!"),
+                     pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
+    pryx::SessionSnapshot game = reading.game;
+    game.teams = cmbScore->currentIndex();
+    emit resumeRequested(game);
+}
+
+void frmSelect::AfterGame()
+{
+    pryx::GameJournal *journal = context_.journal();
+    if (!journal)
+        return;
+    const QString failure = journal->takeFailureToReport();
+    if (!failure.isEmpty())
+        context_.services.prompts->tell(
+            QStringLiteral("This game could not be recorded for resuming after a crash: %1.").arg(failure),
+            pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
+    if (journal->leftResumable())
+        OfferResume();
+}
