@@ -27,6 +27,7 @@ GameSession::GameSession(PlayState &play, QObject *parent) : QObject(parent), pl
     qRegisterMetaType<ScoreReason>();
     qRegisterMetaType<Clue>();
     qRegisterMetaType<TvState>();
+    qRegisterMetaType<BuzzState>();
     qRegisterMetaType<QVector<rules::RankedTeam>>();
 }
 
@@ -56,6 +57,10 @@ void GameSession::beginGame(int teams)
     replyShown_ = false;
     tv_ = TvState();
     answerDeadline_ = 0;
+    gameRunning_ = true;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit gameStarted(teams_);
 }
 
@@ -89,6 +94,10 @@ void GameSession::openClue(const Clue &clue)
     clueOpen_ = true;
     replyShown_ = false;
     emit clueOpened(clue_);
+    BuzzState fresh; // a new clue: nobody has buzzed, nobody sits out
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
+    updateBuzzersOpen();
 }
 
 void GameSession::showReply()
@@ -97,6 +106,7 @@ void GameSession::showReply()
         return;
     replyShown_ = true;
     emit replyShown();
+    updateBuzzersOpen();
 }
 
 void GameSession::closeClue()
@@ -105,6 +115,9 @@ void GameSession::closeClue()
         return;
     clueOpen_ = false;
     emit clueClosed();
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
 }
 
 void GameSession::setTv(const TvState &state)
@@ -113,6 +126,7 @@ void GameSession::setTv(const TvState &state)
         return;
     tv_ = state;
     emit tvChanged(tv_);
+    updateBuzzersOpen();
 }
 
 void GameSession::setAnswerDeadline(qint64 milliseconds)
@@ -142,7 +156,75 @@ void GameSession::endGame()
 void GameSession::closeGame()
 {
     answerDeadline_ = 0;
+    gameRunning_ = false;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit gameClosed();
+}
+
+bool GameSession::isBuzzableAnswerShown() const
+{
+    return gameRunning_ && clueOpen_ && !replyShown_ && !clue_.dailyDouble && !clue_.final &&
+           ValidCell(clue_.cell) && tv_.step == TvStep::Answer && tv_.cell == clue_.cell;
+}
+
+void GameSession::setBuzzersEnabled(bool enabled)
+{
+    if (buzz_.enabled == enabled)
+        return;
+    BuzzState state = buzz_;
+    state.enabled = enabled;
+    if (!enabled)
+        state = BuzzState(); // nothing of the clue's buzzing outlives the buzzers
+    setBuzz(state);
+    updateBuzzersOpen();
+}
+
+bool GameSession::buzz(int team, const QString &nickname)
+{
+    if (!buzz_.open || team < 1 || team > teams_ || buzz_.isLockedOut(team))
+        return false;
+    BuzzState state = buzz_;
+    state.open = false;
+    state.winner = team;
+    state.nickname = nickname;
+    setBuzz(state);
+    emit buzzWon(team, nickname);
+    return true;
+}
+
+void GameSession::rejectBuzz()
+{
+    if (buzz_.winner == 0)
+        return;
+    BuzzState state = buzz_;
+    state.lockedOut |= uint16_t(1u << (state.winner - 1));
+    state.winner = 0;
+    state.nickname.clear();
+    setBuzz(state);
+    updateBuzzersOpen();
+}
+
+void GameSession::setBuzz(const BuzzState &state)
+{
+    if (buzz_ == state)
+        return;
+    buzz_ = state;
+    emit buzzChanged(buzz_);
+}
+
+void GameSession::updateBuzzersOpen()
+{
+    bool anyoneLeft = false;
+    for (int team = 1; team <= teams_; ++team)
+        anyoneLeft = anyoneLeft || !buzz_.isLockedOut(team);
+    const bool open = buzz_.enabled && buzz_.winner == 0 && anyoneLeft && isBuzzableAnswerShown();
+    if (open == buzz_.open)
+        return;
+    BuzzState state = buzz_;
+    state.open = open;
+    setBuzz(state);
 }
 
 } // namespace pryx
