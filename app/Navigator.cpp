@@ -1,6 +1,7 @@
 #include "app/Navigator.h"
 
 #include "board/frmMain.h"
+#include "buzzers/BuzzerServer.h"
 #include "editor/frmEditor.h"
 #include "game/Startup.h"
 #include "help/frmHowToPlay.h"
@@ -61,8 +62,10 @@ frmMain &Navigator::Board()
 {
     bool created = false;
     frmMain &board = instance(board_, context, created);
-    if (created)
+    if (created) {
         QObject::connect(&board, &frmMain::finished, &board, [this] { ComeHome(); });
+        WireBuzzers(board);
+    }
     return board;
 }
 
@@ -130,6 +133,29 @@ void Navigator::ComeHomeFromEditor()
     frmSelect &select = Select();
     select.show();
     select.PopulateTQ2(true);
+}
+
+void Navigator::SetBuzzers(buzzers::BuzzerServer *server)
+{
+    buzzers_ = server;
+    if (board_)
+        WireBuzzers(*board_);
+}
+
+void Navigator::WireBuzzers(frmMain &board)
+{
+    if (!buzzers_)
+        return;
+    QPointer<frmMain> shown(&board);
+    auto update = [this, shown] {
+        if (!shown || !buzzers_)
+            return;
+        shown->ShowBuzzerJoin(buzzers_->address(), buzzers_->qrImage(), buzzers_->pin(),
+                              int(buzzers_->players().size()));
+    };
+    QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::joinInfoChanged, &board, update);
+    QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::playersChanged, &board, update);
+    update();
 }
 
 void Navigator::EndProgram()

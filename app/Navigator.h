@@ -13,6 +13,10 @@ class frmHowToPlay;
 
 namespace pryx {
 
+namespace buzzers {
+class BuzzerServer;
+}
+
 class Navigator {
 public:
     Navigator(Services services, const QString &programFolder);
@@ -38,6 +42,9 @@ public:
     frmEditor *existingEditor() const;
     frmHowToPlay *existingHelp() const;
 
+    // The phone buzzers' service (or null): each board shows how to join it.
+    void SetBuzzers(buzzers::BuzzerServer *server);
+
 private:
     void StartGame(int teams);
     void OpenEditor(const QString &fileToLoad);
@@ -45,11 +52,13 @@ private:
     void ComeHome();
     void ComeHomeFromEditor();
     void EndProgram();
+    void WireBuzzers(frmMain &board);
 
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;
     QPointer<frmEditor> editor_;
     QPointer<frmHowToPlay> help_;
+    QPointer<buzzers::BuzzerServer> buzzers_;
 };
 
 } // namespace pryx

@@ -82,6 +82,7 @@ void frmMain::Form_Resize()
     vseCategories->setFrameSpacing(spacing);
     for (auto *row : vseQuestions)
         row->setFrameSpacing(spacing);
+    PlaceBuzzerViews();
 }
 
 void frmMain::vseCategory_RealignFrame(int Index)

@@ -24,6 +24,7 @@
 namespace pryx {
 struct GameContext;
 class PictureBox;
+class BuzzerJoinPanel;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -108,6 +109,14 @@ public:
     // Key code and modifier sum (Shift 1, Ctrl 2, Alt 4); true when consumed.
     bool Form_KeyDown(int KeyCode, int Shift);
 
+    // ---- Phone buzzers (Buzzers.cpp): nothing of this shows unless the host
+    // turned buzzers on. The join panel stands beside the board while no clue
+    // is on the TV; the strip on the TV names the team that buzzed.
+    // An empty address or PIN hides the panel.
+    void ShowBuzzerJoin(const QString &Address, const QImage &Code, const QString &Pin, int Phones);
+    pryx::BuzzerJoinPanel *pnlBuzzerJoin = nullptr;
+    QLabel *lblBuzzer = nullptr; // the strip with the team that buzzed, on the TV
+
 signals:
     // The board closed (board close has run): the selection window comes back.
     void finished();
@@ -142,6 +151,14 @@ private:
     bool SetUpNormalRound(int Round); // false when all six columns are empty
     void SetUpFinalRound();
     void EndOfGame();
+    // Buzzers (Buzzers.cpp)
+    void BuildBuzzerViews();
+    void PlaceBuzzerViews();
+    void ShowBuzzStrip(const pryx::BuzzState &State);
+    // With buzzers on, the buzzed team's key while its answer is on the TV:
+    // plain credits the team, Shift takes the value away and opens the
+    // buzzers for the others. False for every other key.
+    bool JudgeBuzzedReply(int KeyCode, int Shift);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
