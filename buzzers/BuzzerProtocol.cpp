@@ -40,7 +40,8 @@ bool Dropped(char32_t c)
         return true; // marks and overrides of the writing direction
     if (c == 0x2028 || c == 0x2029 || c == 0xfeff)
         return true; // line and paragraph separators, the byte-order mark
-    return c >= 0xd800 && c <= 0xdfff; // a half of a surrogate pair on its own
+    // Half a surrogate pair on its own, or what broken text was turned into.
+    return (c >= 0xd800 && c <= 0xdfff) || c == 0xfffd;
 }
 
 QByteArray Compact(const QJsonObject &object)
@@ -98,9 +99,12 @@ ClientMessage ParseClientMessage(const QByteArray &utf8, int teams)
 QString CleanNickname(const QString &raw)
 {
     QList<uint> kept;
-    for (uint c : raw.toUcs4())
-        if (!Dropped(char32_t(c)))
+    for (uint c : raw.toUcs4()) {
+        if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
+            kept << uint(' '); // a line break reads as a blank
+        else if (!Dropped(char32_t(c)))
             kept << c;
+    }
     QString text = QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
     text = text.simplified();
     const QList<uint> characters = text.toUcs4();
