@@ -190,6 +190,8 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
         return;
     }
     socket->setReadBufferSize(kReadBufferBytes);
+    // A buzz's answer must not wait for the acknowledgement of the last one.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     deadline->setInterval(httpTimeoutMs_);

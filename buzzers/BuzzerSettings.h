@@ -15,8 +15,8 @@ struct BuzzerSettings {
     QList<QHostAddress> addresses;
 
     int maxPlayers = 64;
-    // Connections that have not joined yet (HTTP, or a socket before its join).
-    int maxWaitingConnections = 32;
+    // Sockets that have not joined yet: a whole room may join at once.
+    int maxWaitingConnections = 64;
 
     int pinTimeoutMs = 10'000;   // a socket must send the right PIN by then
     int idleTimeoutMs = 120'000; // a socket without a message for this long is closed

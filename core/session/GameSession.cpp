@@ -93,10 +93,10 @@ void GameSession::openClue(const Clue &clue)
     clue_ = clue;
     clueOpen_ = true;
     replyShown_ = false;
-    emit clueOpened(clue_);
     BuzzState fresh; // a new clue: nobody has buzzed, nobody sits out
     fresh.enabled = buzz_.enabled;
     setBuzz(fresh);
+    emit clueOpened(clue_);
     updateBuzzersOpen();
 }
 
@@ -114,10 +114,10 @@ void GameSession::closeClue()
     if (!clueOpen_)
         return;
     clueOpen_ = false;
-    emit clueClosed();
     BuzzState fresh;
     fresh.enabled = buzz_.enabled;
     setBuzz(fresh);
+    emit clueClosed();
 }
 
 void GameSession::setTv(const TvState &state)
