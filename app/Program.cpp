@@ -96,8 +96,8 @@ std::optional<ProgramOptions> ParseProgramArguments(const QStringList &arguments
             const uint port = argument.mid(10).toUInt(&ok);
             if (!ok || port < 1 || port > 65535) {
                 if (error)
-                    *error = QStringLiteral("--buzzers=PORT takes a port from 1 to 65535, not \"%1\"")
-                                 .arg(argument.mid(10));
+                    *error =
+                        QStringLiteral("--buzzers=PORT takes a port from 1 to 65535, not \"%1\"").arg(argument.mid(10));
                 return std::nullopt;
             }
             options.buzzers = true;

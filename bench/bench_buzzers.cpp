@@ -47,8 +47,9 @@ public:
             auto socket = std::make_unique<QWebSocket>();
             QWebSocket *s = socket.get();
             const int team = 1 + i % 3;
-            connect(s, &QWebSocket::connected, this,
-                    [s, pin] { s->sendTextMessage(Text({{"type", "pin"}, {"pin", pin}})); });
+            connect(s, &QWebSocket::connected, this, [s, pin] {
+                s->sendTextMessage(Text({{"type", "pin"}, {"pin", pin}}));
+            });
             connect(s, &QWebSocket::textMessageReceived, this, [this, s, i, team](const QString &text) {
                 const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
                 const QString type = m.value(QLatin1String("type")).toString();
@@ -72,9 +73,8 @@ public:
             .arg(joined_)
             .arg(open_)
             .arg(told_)
-            .arg(std::count_if(sockets_.begin(), sockets_.end(), [](const auto &s) {
-                return s->state() == QAbstractSocket::ConnectedState;
-            }));
+            .arg(std::count_if(sockets_.begin(), sockets_.end(),
+                               [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
     }
 
 signals:
@@ -130,9 +130,8 @@ private:
 
 void BM_BuzzArbitration64Phones(benchmark::State &state)
 {
-    const int clues = qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES") > 0
-                          ? qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES")
-                          : 1000;
+    const int clues =
+        qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES") > 0 ? qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES") : 1000;
     for (auto _ : state) {
         pryx::PlayState play;
         pryx::GameSession session(play);
@@ -216,7 +215,8 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
         loop.exec();
         watchdog.stop();
         tick.stop();
-        QMetaObject::invokeMethod(phones, [phones] { phones->stop(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            phones, [phones] { phones->stop(); }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
 

@@ -1,7 +1,7 @@
 #include "board/BuzzerJoinPanel.h"
 
-#include <QPainter>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPainterPath>
 #include <array>
 
@@ -40,24 +40,28 @@ void BuzzerJoinPanel::paintEvent(QPaintEvent *)
     const QRect inner = rect().adjusted(margin, margin, -margin, -margin);
     const int lines = 4;
     int side = upright ? qMin(inner.width(), inner.height() * 6 / 10) : qMin(inner.height(), inner.width() / 2);
-    const QImage code = code_.isNull() ? QImage() : code_.scaled(side / qMax(1, code_.width()) * code_.width(),
-                                                                   side / qMax(1, code_.width()) * code_.width(),
-                                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage code = code_.isNull() ? QImage()
+                                       : code_.scaled(side / qMax(1, code_.width()) * code_.width(),
+                                                      side / qMax(1, code_.width()) * code_.width(),
+                                                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
     side = code.isNull() ? 0 : code.width();
     QRect text;
     if (upright) {
         codeRect_ = QRect(inner.left() + (inner.width() - side) / 2, inner.top(), side, side);
-        text = QRect(inner.left(), codeRect_.bottom() + margin, inner.width(), inner.bottom() - codeRect_.bottom() - margin);
+        text = QRect(inner.left(), codeRect_.bottom() + margin, inner.width(),
+                     inner.bottom() - codeRect_.bottom() - margin);
     } else {
         codeRect_ = QRect(inner.left(), inner.top() + (inner.height() - side) / 2, side, side);
-        text = QRect(codeRect_.right() + margin, inner.top(), inner.right() - codeRect_.right() - margin, inner.height());
+        text =
+            QRect(codeRect_.right() + margin, inner.top(), inner.right() - codeRect_.right() - margin, inner.height());
     }
     if (!code.isNull())
         painter.drawImage(codeRect_.topLeft(), code);
 
     // Each line as large as fits the box's width and its share of the height.
     const QStringList words{QStringLiteral("Buzz with your phone"), address_, QStringLiteral("PIN ") + pin_,
-                            phones_ == 1 ? QStringLiteral("1 phone in") : QString::number(phones_) + QStringLiteral(" phones in")};
+                            phones_ == 1 ? QStringLiteral("1 phone in")
+                                         : QString::number(phones_) + QStringLiteral(" phones in")};
     const std::array<double, lines> weight{0.8, 0.8, 1.6, 0.7};
     double total = 0;
     for (double w : weight)

@@ -44,8 +44,8 @@ QByteArray SecurityPolicy(const QTcpSocket &socket)
            "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
-void Respond(QHttpServerResponder &&responder, const QTcpSocket &socket, const QByteArray &body,
-             const QByteArray &type, Status status)
+void Respond(QHttpServerResponder &&responder, const QTcpSocket &socket, const QByteArray &body, const QByteArray &type,
+             Status status)
 {
     responder.write(body,
                     {{"Content-Type", type},

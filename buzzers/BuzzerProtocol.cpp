@@ -77,8 +77,7 @@ ClientMessage ParseClientMessage(const QByteArray &utf8, int teams)
     } else if (kind == QLatin1String("join")) {
         const QJsonValue team = object.value(QLatin1String("team"));
         const double number = team.isDouble() ? team.toDouble() : 0.0;
-        if (!team.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < 1 ||
-            number > teams)
+        if (!team.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < 1 || number > teams)
             return Invalid(QStringLiteral("no such team"));
         const QJsonValue nickname = object.value(QLatin1String("nickname"));
         if (!nickname.isUndefined() && !nickname.isNull() && !nickname.isString())
@@ -110,8 +109,7 @@ QString CleanNickname(const QString &raw)
     const QList<uint> characters = text.toUcs4();
     if (characters.size() <= kMaxNicknameLength)
         return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), kMaxNicknameLength)
-        .trimmed();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), kMaxNicknameLength).trimmed();
 }
 
 bool PinsEqual(const QString &given, const QString &expected)

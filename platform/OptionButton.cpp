@@ -14,8 +14,8 @@ const QString kOptionButtonStyle = QStringLiteral(
 
 } // namespace
 
-QPushButton *NewOptionButton(const QString &caption, const QString &objectName, const QFont &font,
-                             QButtonGroup &group, int id, QWidget *parent)
+QPushButton *NewOptionButton(const QString &caption, const QString &objectName, const QFont &font, QButtonGroup &group,
+                             int id, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);

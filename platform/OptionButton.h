@@ -13,7 +13,7 @@ namespace pryx {
 
 // A new option button with this caption, object name and font, in `group`
 // under `id`.
-QPushButton *NewOptionButton(const QString &caption, const QString &objectName, const QFont &font,
-                             QButtonGroup &group, int id, QWidget *parent);
+QPushButton *NewOptionButton(const QString &caption, const QString &objectName, const QFont &font, QButtonGroup &group,
+                             int id, QWidget *parent);
 
 } // namespace pryx

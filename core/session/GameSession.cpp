@@ -165,8 +165,8 @@ void GameSession::closeGame()
 
 bool GameSession::isBuzzableAnswerShown() const
 {
-    return gameRunning_ && clueOpen_ && !replyShown_ && !clue_.dailyDouble && !clue_.final &&
-           ValidCell(clue_.cell) && tv_.step == TvStep::Answer && tv_.cell == clue_.cell;
+    return gameRunning_ && clueOpen_ && !replyShown_ && !clue_.dailyDouble && !clue_.final && ValidCell(clue_.cell) &&
+           tv_.step == TvStep::Answer && tv_.cell == clue_.cell;
 }
 
 void GameSession::setBuzzersEnabled(bool enabled)

@@ -50,10 +50,10 @@ struct Clue {
 // on; then they open when an ordinary clue's answer is on the TV and close
 // when a team has buzzed, the reply is shown or the clue closes.
 struct BuzzState {
-    bool enabled = false; // the host turned buzzers on
-    bool open = false;    // a buzz now wins
-    int winner = 0;       // the team that buzzed first on this clue, 0 = none
-    QString nickname;     // the winning phone's nickname (plain text, may be empty)
+    bool enabled = false;   // the host turned buzzers on
+    bool open = false;      // a buzz now wins
+    int winner = 0;         // the team that buzzed first on this clue, 0 = none
+    QString nickname;       // the winning phone's nickname (plain text, may be empty)
     uint16_t lockedOut = 0; // teams whose reply was wrong on this clue: bit t - 1
 
     bool isLockedOut(int team) const { return team >= 1 && team <= 16 && (lockedOut >> (team - 1)) & 1u; }

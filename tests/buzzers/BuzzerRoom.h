@@ -79,9 +79,8 @@ struct Phone {
 
     Phone()
     {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
-            received << QJsonDocument::fromJson(text.toUtf8()).object();
-        });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString &text) { received << QJsonDocument::fromJson(text.toUtf8()).object(); });
         QObject::connect(&socket, &QWebSocket::disconnected, [this] { disconnected = true; });
     }
 
@@ -125,10 +124,14 @@ struct Phone {
         return Await([&] { return last(QStringLiteral("state")).value(QLatin1String("phase")).toString() == phase; },
                      timeoutMs);
     }
-    bool waitClosed(int timeoutMs = 3000) { return Await([this] { return disconnected; }, timeoutMs); }
+    bool waitClosed(int timeoutMs = 3000)
+    {
+        return Await([this] { return disconnected; }, timeoutMs);
+    }
 
     // PIN, team and nickname: a phone in the game.
-    bool join(BuzzerRoom &room, int team, const QString &nickname = QString(), const QString &pin = QStringLiteral("4271"))
+    bool join(BuzzerRoom &room, int team, const QString &nickname = QString(),
+              const QString &pin = QStringLiteral("4271"))
     {
         if (!open(room.socketUrl()))
             return false;

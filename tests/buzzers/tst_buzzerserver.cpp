@@ -201,8 +201,7 @@ void BuzzerServerTest::noGameNoEntry()
     QVERIFY(phone.open(room.socketUrl()));
     phone.send(Pin(QStringLiteral("4271")));
     QVERIFY(phone.waitClosed());
-    QCOMPARE(phone.last(QStringLiteral("refused")).value(QLatin1String("reason")).toString(),
-             QStringLiteral("nogame"));
+    QCOMPARE(phone.last(QStringLiteral("refused")).value(QLatin1String("reason")).toString(), QStringLiteral("nogame"));
 }
 
 void BuzzerServerTest::earlyBuzzLocksThePhoneOut()
@@ -313,7 +312,8 @@ void BuzzerServerTest::badMessages_data()
     QTest::newRow("join another team") << QByteArray(R"({"type":"join","team":1})");
     QTest::newRow("team beyond the game") << QByteArray(R"({"type":"join","team":9})");
     QTest::newRow("a second PIN") << QByteArray(R"({"type":"pin","pin":"0000"})");
-    QTest::newRow("invalid UTF-8 in a nickname") << QByteArray("{\"type\":\"join\",\"team\":1,\"nickname\":\"\xff\xfe\"}");
+    QTest::newRow("invalid UTF-8 in a nickname")
+        << QByteArray("{\"type\":\"join\",\"team\":1,\"nickname\":\"\xff\xfe\"}");
 }
 
 // Checked and dropped: the phone stays in its team, nothing changes.
@@ -423,11 +423,11 @@ void BuzzerServerTest::thePageAndItsHeaders()
     struct Route {
         QByteArray path, type, contains;
     };
-    for (const Route &route : {Route{"/", "text/html; charset=utf-8", "<script src=\"/buzz.js\""},
-                               Route{"/?from=qr", "text/html; charset=utf-8", "pinForm"},
-                               Route{"/buzz.js", "text/javascript; charset=utf-8", "textContent"},
-                               Route{"/buzz.css", "text/css; charset=utf-8", ".buzz"},
-                               Route{"/icon.png", "image/png", "PNG"}}) {
+    for (const Route &route :
+         {Route{"/", "text/html; charset=utf-8", "<script src=\"/buzz.js\""},
+          Route{"/?from=qr", "text/html; charset=utf-8", "pinForm"},
+          Route{"/buzz.js", "text/javascript; charset=utf-8", "textContent"},
+          Route{"/buzz.css", "text/css; charset=utf-8", ".buzz"}, Route{"/icon.png", "image/png", "PNG"}}) {
         const HttpReply reply =
             RawHttp(room.server->port(), "GET " + route.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QCOMPARE(reply.status, 200);
@@ -458,10 +458,10 @@ void BuzzerServerTest::webSocketOnlyOnItsPathAndOrigin()
     QVERIFY(!foreign.open(room.socketUrl(), QStringLiteral("http://evil.example")));
     QVERIFY(ours.open(room.socketUrl(), own));
     QVERIFY(box.open(room.socketUrl())); // no browser, no origin: a button box
-    const HttpReply upgrade = RawHttp(room.server->port(),
-                                      "GET /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
-                                      "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
-                                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    const HttpReply upgrade =
+        RawHttp(room.server->port(), "GET /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
+                                     "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
     QCOMPARE(upgrade.status, 404);
 }
 
