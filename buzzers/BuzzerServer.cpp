@@ -71,6 +71,7 @@ BuzzerServer::BuzzerServer(GameSession &session, Random &random, BuzzerSettings 
 
 BuzzerServer::~BuzzerServer()
 {
+    blockSignals(true); // views hear nothing from a server half gone
     dropEveryone();
     front_.reset();
 }
