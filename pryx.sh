@@ -13,6 +13,11 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
           fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev)
+# Phone buzzers: Qt's HTTP server and WebSockets, QR codes; the browser test
+# drives Debian's chromium with puppeteer-core from npm.
+packages+=(qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium)
+# Node.js and npm from Debian, unless a Node.js with its npm is there already.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 install_missing() {
     local missing=()

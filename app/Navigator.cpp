@@ -1,6 +1,7 @@
 #include "app/Navigator.h"
 
 #include "board/frmMain.h"
+#include "buzzers/BuzzerServer.h"
 #include "console/frmConsole.h"
 #include "core/rules/PlayRules.h"
 #include "editor/frmEditor.h"
@@ -81,6 +82,7 @@ frmMain &Navigator::Board()
         });
         QObject::connect(&board, &frmMain::consoleRequested, &board, [this] { OpenConsole(); });
         QObject::connect(&board, &QObject::destroyed, [this] { BoardGone(); });
+        WireBuzzers(board);
     }
     return board;
 }
@@ -310,6 +312,29 @@ void Navigator::ComeHomeFromEditor()
     frmSelect &select = Select();
     select.show();
     select.PopulateTQ2(true);
+}
+
+void Navigator::SetBuzzers(buzzers::BuzzerServer *server)
+{
+    buzzers_ = server;
+    if (board_)
+        WireBuzzers(*board_);
+}
+
+void Navigator::WireBuzzers(frmMain &board)
+{
+    if (!buzzers_)
+        return;
+    QPointer<frmMain> shown(&board);
+    auto update = [this, shown] {
+        if (!shown || !buzzers_)
+            return;
+        shown->ShowBuzzerJoin(buzzers_->address(), buzzers_->qrImage(), buzzers_->pin(),
+                              int(buzzers_->players().size()));
+    };
+    QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::joinInfoChanged, &board, update);
+    QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::playersChanged, &board, update);
+    update();
 }
 
 void Navigator::EndProgram()

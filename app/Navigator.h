@@ -15,6 +15,10 @@ class frmConsole;
 
 namespace pryx {
 
+namespace buzzers {
+class BuzzerServer;
+}
+
 class Navigator {
 public:
     Navigator(Services services, const QString &programFolder);
@@ -46,6 +50,9 @@ public:
     // this game, else maximised on the host's screen.
     void OpenConsole();
 
+    // The phone buzzers' service (or null): each board shows how to join it.
+    void SetBuzzers(buzzers::BuzzerServer *server);
+
 private:
     void StartGame(int teams);
     void ResumeGame(const SessionSnapshot &game);
@@ -57,6 +64,7 @@ private:
     void EndProgram();
     void WireConsole(frmConsole &console);
     void PlaceConsole(frmConsole &console);
+    void WireBuzzers(frmMain &board);
 
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;
@@ -64,6 +72,7 @@ private:
     QPointer<frmHowToPlay> help_;
     QPointer<frmConsole> console_;
     QByteArray consoleGeometry_; // where the host left the console in this game
+    QPointer<buzzers::BuzzerServer> buzzers_;
 };
 
 } // namespace pryx

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "buzzers/BuzzerServer.h"
 #include "core/rules/Random.h"
 #include "dialogs/FileDialogBackend.h"
 #include "game/GameJournal.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <cstdio>
 
 namespace pryx {
 
@@ -37,7 +40,10 @@ struct Program::RealSeams {
     SeededRandom random;
     QtFileDialogBackend dialogs;
     JournalStore journal; // in the user's application data folder
+    // A PIN must not follow from the clock the daily doubles are seeded from.
+    SeededRandom pinRandom;
 
+    RealSeams() { pinRandom.seed(QRandomGenerator::system()->generate64()); }
     Services services()
     {
         Services seams{&prompts, &clock, &sleeper, &random, &dialogs};
@@ -49,17 +55,78 @@ struct Program::RealSeams {
 Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())
 {
     game_ = std::make_unique<Navigator>(real_->services(), std::move(programFolder));
+    pinRandom_ = &real_->pinRandom;
 }
 
 Program::Program(Services services, QString programFolder)
-    : game_(std::make_unique<Navigator>(services, std::move(programFolder)))
+    : game_(std::make_unique<Navigator>(services, std::move(programFolder))), pinRandom_(services.random)
 {
 }
 
-// The game (and its windows) go before the seams they use.
+// The buzzers and the game (and its windows) go before the seams they use.
 Program::~Program()
 {
+    buzzers_.reset();
     game_.reset();
+}
+
+bool Program::StartBuzzers(const buzzers::BuzzerSettings &settings)
+{
+    StopBuzzers();
+    auto server = std::make_unique<buzzers::BuzzerServer>(game_->context.session, *pinRandom_, settings);
+    if (!server->start()) {
+        const QString text = QStringLiteral("The phone buzzers could not start: ") + server->errorString();
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        game_->context.services.prompts->tell(text, PromptIcon::Exclamation);
+        return false;
+    }
+    buzzers_ = std::move(server);
+    game_->SetBuzzers(buzzers_.get());
+    return true;
+}
+
+void Program::StopBuzzers()
+{
+    if (!buzzers_)
+        return;
+    buzzers_->stop();
+    game_->SetBuzzers(nullptr);
+    buzzers_.reset();
+}
+
+std::optional<ProgramOptions> ParseProgramArguments(const QStringList &arguments, QString *error)
+{
+    ProgramOptions options;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--buzzers")) {
+            options.buzzers = true;
+        } else if (argument.startsWith(QLatin1String("--buzzers="))) {
+            bool ok = false;
+            const uint port = argument.mid(10).toUInt(&ok);
+            if (!ok || port < 1 || port > 65535) {
+                if (error)
+                    *error =
+                        QStringLiteral("--buzzers=PORT takes a port from 1 to 65535, not \"%1\"").arg(argument.mid(10));
+                return std::nullopt;
+            }
+            options.buzzers = true;
+            options.buzzerPort = quint16(port);
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else {
+            if (error)
+                *error = QStringLiteral("unknown argument \"%1\"").arg(argument);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QString ProgramUsage()
+{
+    return QStringLiteral("usage: PryxTriv [--buzzers[=PORT]]\n"
+                          "  --buzzers[=PORT]  phones as buzzers: serve the buzzer page on the LAN\n"
+                          "                    (port 8765 unless given)\n");
 }
 
 void Program::Start()
@@ -76,8 +143,23 @@ int Program::Run(QApplication &app)
 
 int RunProgram(QApplication &app, const QString &programFolder)
 {
+    QString error;
+    const std::optional<ProgramOptions> options = ParseProgramArguments(QCoreApplication::arguments().mid(1), &error);
+    if (!options) {
+        std::fprintf(stderr, "PryxTriv: %s\n%s", qPrintable(error), qPrintable(ProgramUsage()));
+        return 2;
+    }
+    if (options->help) {
+        std::fprintf(stdout, "%s", qPrintable(ProgramUsage()));
+        return 0;
+    }
     PrepareApplication(app);
     Program program(programFolder);
+    if (options->buzzers) {
+        buzzers::BuzzerSettings settings;
+        settings.port = options->buzzerPort;
+        program.StartBuzzers(settings);
+    }
     return program.Run(app);
 }
 

@@ -7,11 +7,31 @@
 #include "game/Services.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QApplication;
 
 namespace pryx {
+
+namespace buzzers {
+class BuzzerServer;
+struct BuzzerSettings;
+} // namespace buzzers
+
+// What the command line asks for: --buzzers turns the phone buzzers on from
+// the start, on port 8765 or on the one of --buzzers=PORT.
+struct ProgramOptions {
+    bool buzzers = false;
+    quint16 buzzerPort = 8765;
+    bool help = false;
+};
+
+// The program's own arguments, after Qt has taken its own; nothing with
+// error set for anything else.
+std::optional<ProgramOptions> ParseProgramArguments(const QStringList &arguments, QString *error);
+QString ProgramUsage();
 
 // The application name and the icon every window shows.
 void PrepareApplication(QApplication &app);
@@ -38,10 +58,18 @@ public:
 
     Navigator &game() { return *game_; }
 
+    // Turns the phone buzzers on; the server lives until StopBuzzers or the
+    // program's end. False, with a message to the host, when it cannot listen.
+    bool StartBuzzers(const buzzers::BuzzerSettings &settings);
+    void StopBuzzers();
+    buzzers::BuzzerServer *buzzers() const { return buzzers_.get(); }
+
 private:
     struct RealSeams;
     std::unique_ptr<RealSeams> real_;
     std::unique_ptr<Navigator> game_;
+    Random *pinRandom_ = nullptr; // the PINs' draws: the test's seam, or a generator of their own
+    std::unique_ptr<buzzers::BuzzerServer> buzzers_;
 };
 
 // What main() does once the application exists.

@@ -101,6 +101,7 @@ void frmMain::Form_Resize()
     for (auto *row : vseQuestions)
         row->setFrameSpacing(spacing);
     PlaceRoomScoreboard();
+    PlaceBuzzerViews();
 }
 
 void frmMain::vseCategory_RealignFrame(int Index)

@@ -47,7 +47,7 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
     if (!InputReady() || BoardClosed())
         return false;
     if (!vseTV->isHidden())
-        return false; // a clue, a category or a picture is on the TV
+        return JudgeBuzzedReply(KeyCode, Shift); // else nothing while something is on the TV
     const rules::KeyAction action = rules::InterpretKey(KeyCode, Shift, CurrentValue, Teams);
     switch (action.command) {
     case rules::KeyCommand::CloseBoard:

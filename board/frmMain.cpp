@@ -176,6 +176,7 @@ void frmMain::BuildBoard()
     SetTv(pryx::TvStep::Question); // a new board's TV has nothing to go on with
     connect(&context_.session, &pryx::GameSession::scoreChanged, this,
             [this](int team, int32_t, int32_t total) { ShowScore(team, total); });
+    BuildBuzzerViews();
 }
 
 QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)

@@ -30,6 +30,7 @@ namespace pryx {
 struct GameContext;
 class PictureBox;
 class RoomScoreboard;
+class BuzzerJoinPanel;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -155,6 +156,13 @@ public:
     bool RoomView() const { return roomView_; }
     pryx::RoomScoreboard *RoomScoreboardWidget() const { return roomScoreboard_; }
     QMenu *BoardMenu() const { return mnuBoard_; } // null until first shown
+    // ---- Phone buzzers (Buzzers.cpp): nothing of this shows unless the host
+    // turned buzzers on. The join panel stands beside the board while no clue
+    // is on the TV; the strip on the TV names the team that buzzed.
+    // An empty address or PIN hides the panel.
+    void ShowBuzzerJoin(const QString &Address, const QImage &Code, const QString &Pin, int Phones);
+    pryx::BuzzerJoinPanel *pnlBuzzerJoin = nullptr;
+    QLabel *lblBuzzer = nullptr; // the strip with the team that buzzed, on the TV
 
 signals:
     // The board closed (board close has run): the selection window comes back.
@@ -192,6 +200,14 @@ private:
     bool SetUpNormalRound(int Round); // false when all six columns are empty
     void SetUpFinalRound();
     void EndOfGame();
+    // Buzzers (Buzzers.cpp)
+    void BuildBuzzerViews();
+    void PlaceBuzzerViews();
+    void ShowBuzzStrip(const pryx::BuzzState &State);
+    // With buzzers on, the buzzed team's key while its answer is on the TV:
+    // plain credits the team, Shift takes the value away and opens the
+    // buzzers for the others. False for every other key.
+    bool JudgeBuzzedReply(int KeyCode, int Shift);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

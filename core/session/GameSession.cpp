@@ -31,6 +31,7 @@ GameSession::GameSession(PlayState &play, QObject *parent) : QObject(parent), pl
     qRegisterMetaType<ScoreReason>();
     qRegisterMetaType<Clue>();
     qRegisterMetaType<TvState>();
+    qRegisterMetaType<BuzzState>();
     qRegisterMetaType<QVector<rules::RankedTeam>>();
     qRegisterMetaType<SessionSnapshot>();
 }
@@ -70,6 +71,10 @@ void GameSession::beginGame(int teams)
     log_.clear();
     undoable_.clear();
     undone_.clear();
+    gameRunning_ = true;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit gameStarted(teams_);
 }
 
@@ -103,7 +108,11 @@ void GameSession::openClue(const Clue &clue)
     clue_ = clue;
     clueOpen_ = true;
     replyShown_ = false;
+    BuzzState fresh; // a new clue: nobody has buzzed, nobody sits out
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit clueOpened(clue_);
+    updateBuzzersOpen();
 }
 
 void GameSession::showReply()
@@ -112,6 +121,7 @@ void GameSession::showReply()
         return;
     replyShown_ = true;
     emit replyShown();
+    updateBuzzersOpen();
 }
 
 void GameSession::closeClue()
@@ -119,6 +129,9 @@ void GameSession::closeClue()
     if (!clueOpen_)
         return;
     clueOpen_ = false;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit clueClosed();
 }
 
@@ -128,6 +141,7 @@ void GameSession::setTv(const TvState &state)
         return;
     tv_ = state;
     emit tvChanged(tv_);
+    updateBuzzersOpen();
 }
 
 void GameSession::setAnswerDeadline(qint64 milliseconds)
@@ -349,6 +363,10 @@ void GameSession::restore(const SessionSnapshot &game)
     log_.clear();
     undoable_.clear();
     undone_.clear();
+    gameRunning_ = true;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    buzz_ = fresh; // told with the rest by gameResumed
     emit gameResumed();
 }
 
@@ -362,7 +380,75 @@ void GameSession::closeGame()
     answerDeadline_ = 0;
     musicDeadline_ = 0;
     tvShown_ = false;
+    gameRunning_ = false;
+    BuzzState fresh;
+    fresh.enabled = buzz_.enabled;
+    setBuzz(fresh);
     emit gameClosed();
+}
+
+bool GameSession::isBuzzableAnswerShown() const
+{
+    return gameRunning_ && clueOpen_ && !replyShown_ && !clue_.dailyDouble && !clue_.final && ValidCell(clue_.cell) &&
+           tv_.step == TvStep::Answer && tv_.cell == clue_.cell;
+}
+
+void GameSession::setBuzzersEnabled(bool enabled)
+{
+    if (buzz_.enabled == enabled)
+        return;
+    BuzzState state = buzz_;
+    state.enabled = enabled;
+    if (!enabled)
+        state = BuzzState(); // nothing of the clue's buzzing outlives the buzzers
+    setBuzz(state);
+    updateBuzzersOpen();
+}
+
+bool GameSession::buzz(int team, const QString &nickname)
+{
+    if (!buzz_.open || team < 1 || team > teams_ || buzz_.isLockedOut(team))
+        return false;
+    BuzzState state = buzz_;
+    state.open = false;
+    state.winner = team;
+    state.nickname = nickname;
+    setBuzz(state);
+    emit buzzWon(team, nickname);
+    return true;
+}
+
+void GameSession::rejectBuzz()
+{
+    if (buzz_.winner == 0)
+        return;
+    BuzzState state = buzz_;
+    state.lockedOut |= uint16_t(1u << (state.winner - 1));
+    state.winner = 0;
+    state.nickname.clear();
+    setBuzz(state);
+    updateBuzzersOpen();
+}
+
+void GameSession::setBuzz(const BuzzState &state)
+{
+    if (buzz_ == state)
+        return;
+    buzz_ = state;
+    emit buzzChanged(buzz_);
+}
+
+void GameSession::updateBuzzersOpen()
+{
+    bool anyoneLeft = false;
+    for (int team = 1; team <= teams_; ++team)
+        anyoneLeft = anyoneLeft || !buzz_.isLockedOut(team);
+    const bool open = buzz_.enabled && buzz_.winner == 0 && anyoneLeft && isBuzzableAnswerShown();
+    if (open == buzz_.open)
+        return;
+    BuzzState state = buzz_;
+    state.open = open;
+    setBuzz(state);
 }
 
 } // namespace pryx

@@ -91,6 +91,21 @@ struct SessionSnapshot {
     friend bool operator==(const SessionSnapshot &, const SessionSnapshot &) = default;
 };
 
+// The phones' buzzers as the game sees them. Off unless the host turns them
+// on; then they open when an ordinary clue's answer is on the TV and close
+// when a team has buzzed, the reply is shown or the clue closes.
+struct BuzzState {
+    bool enabled = false;   // the host turned buzzers on
+    bool open = false;      // a buzz now wins
+    int winner = 0;         // the team that buzzed first on this clue, 0 = none
+    QString nickname;       // the winning phone's nickname (plain text, may be empty)
+    uint16_t lockedOut = 0; // teams whose reply was wrong on this clue: bit t - 1
+
+    bool isLockedOut(int team) const { return team >= 1 && team <= 16 && (lockedOut >> (team - 1)) & 1u; }
+
+    friend bool operator==(const BuzzState &, const BuzzState &) = default;
+};
+
 class GameSession : public QObject {
     Q_OBJECT
 public:
@@ -115,6 +130,12 @@ public:
     // 0 while no answer timer runs.
     qint64 answerDeadline() const { return answerDeadline_; }
     SessionSnapshot snapshot() const;
+    // From a game's start until its board closes.
+    bool isGameRunning() const { return gameRunning_; }
+    const BuzzState &buzz() const { return buzz_; }
+    // True while this clue is one the phones may buzz on: an ordinary
+    // clue's answer on the TV (never a daily double or the final).
+    bool isBuzzableAnswerShown() const;
 
     // ---- What the board reports as it plays
     // A game starts: every score is 0.
@@ -183,6 +204,15 @@ public:
     bool undoScore();
     bool redoScore();
 
+    // ---- Buzzers (the host turns them on; the phones' server reports buzzes)
+    void setBuzzersEnabled(bool enabled);
+    // A phone of the team buzzed. True when it wins: buzzers were open and
+    // the team is in the game and not locked out; they close at once.
+    bool buzz(int team, const QString &nickname = QString());
+    // The host judged the buzzed team's reply wrong: that team sits out the
+    // rest of the clue, and buzzers open again for the others.
+    void rejectBuzz();
+
 signals:
     void gameStarted(int teams);
     void roundBegun(int round);
@@ -207,6 +237,9 @@ signals:
     void gameQuit();
     // restore() replaced the whole model: read all of it again.
     void gameResumed();
+    void buzzChanged(const pryx::BuzzState &state);
+    // A team won the buzz (after buzzChanged has told the new state).
+    void buzzWon(int team, const QString &nickname);
 
 private:
     // Changes the score and logs it; announce() then tells the views, once
@@ -215,6 +248,10 @@ private:
     void announce(const ScoreEntry &entry);
     qint64 now() const;
     void clearWagers();
+    void setBuzz(const BuzzState &state);
+    // Buzzers open while enabled on a buzzable answer that nobody has won
+    // and some team may still buzz on.
+    void updateBuzzersOpen();
 
     PlayState &play_;
     int teams_ = 0;
@@ -236,6 +273,8 @@ private:
     QVector<ScoreEntry> log_;
     QVector<int> undoable_; // log indexes, the newest last
     QVector<int> undone_;   // log indexes undone, the newest last
+    bool gameRunning_ = false;
+    BuzzState buzz_;
 };
 
 } // namespace pryx
@@ -245,5 +284,6 @@ Q_DECLARE_METATYPE(pryx::ScoreReason)
 Q_DECLARE_METATYPE(pryx::ScoreEntry)
 Q_DECLARE_METATYPE(pryx::Clue)
 Q_DECLARE_METATYPE(pryx::TvState)
+Q_DECLARE_METATYPE(pryx::BuzzState)
 Q_DECLARE_METATYPE(pryx::rules::RankedTeam)
 Q_DECLARE_METATYPE(pryx::SessionSnapshot)

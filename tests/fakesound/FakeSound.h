@@ -85,6 +85,9 @@ public:
         if (setHook_)
             return true;
         own_.setFileName(libraryPath());
+        // Mapped until the process ends: a game that released its libraries
+        // before this object (or after it) never calls into an unmapped fake.
+        own_.setLoadHints(QLibrary::PreventUnloadHint);
         if (!own_.load())
             return false;
         return resolve("FAKE_Reset", reset_) && resolve("FAKE_ScriptInitResult", scriptInit_) &&

@@ -17,6 +17,9 @@ private slots:
     void teamsOutsideTheGameAreIgnored();
     void aClueAnnouncesEachStepOnce();
     void aNewGameStartsFromNothing();
+    void buzzersOpenOnlyOnAnOrdinaryAnswer_data();
+    void buzzersOpenOnlyOnAnOrdinaryAnswer();
+    void aWrongReplyLocksOutAndReopens();
 };
 
 void GameSessionTest::scoreChanges_data()
@@ -119,6 +122,78 @@ void GameSessionTest::aNewGameStartsFromNothing()
     QCOMPARE(session.categoryTitle(0), QString());
     QVERIFY(!session.isClueOpen());
     QCOMPARE(session.answerDeadline(), 0);
+}
+
+void GameSessionTest::buzzersOpenOnlyOnAnOrdinaryAnswer_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("dailyDouble");
+    QTest::addColumn<bool>("final");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("reply");
+    QTest::addColumn<bool>("open");
+    const int answer = int(pryx::TvStep::Answer);
+    QTest::newRow("an ordinary answer") << true << false << false << answer << false << true;
+    QTest::newRow("buzzers off") << false << false << false << answer << false << false;
+    QTest::newRow("during the zoom") << true << false << false << int(pryx::TvStep::Nothing) << false << false;
+    QTest::newRow("a daily double's answer") << true << true << false << answer << false << false;
+    QTest::newRow("the final's answer") << true << false << true << answer << false << false;
+    QTest::newRow("the reply is shown") << true << false << false << answer << true << false;
+}
+
+void GameSessionTest::buzzersOpenOnlyOnAnOrdinaryAnswer()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, dailyDouble);
+    QFETCH(bool, final);
+    QFETCH(int, step);
+    QFETCH(bool, reply);
+    QFETCH(bool, open);
+    PlayState play;
+    GameSession session(play);
+    session.setBuzzersEnabled(enabled);
+    session.beginGame(3);
+    pryx::Clue clue;
+    clue.cell = final ? -1 : 9;
+    clue.dailyDouble = dailyDouble;
+    clue.final = final;
+    session.openClue(clue);
+    session.setTv({pryx::TvStep(step), clue.cell});
+    if (reply)
+        session.showReply();
+    QCOMPARE(session.buzz().open, open);
+    QCOMPARE(session.buzz(1), open);
+    QCOMPARE(session.buzz().winner, open ? 1 : 0);
+    QVERIFY(!session.buzz().open);
+}
+
+void GameSessionTest::aWrongReplyLocksOutAndReopens()
+{
+    PlayState play;
+    GameSession session(play);
+    session.setBuzzersEnabled(true);
+    session.beginGame(2);
+    pryx::Clue clue;
+    clue.cell = 3;
+    session.openClue(clue);
+    session.setTv({pryx::TvStep::Answer, 3});
+    QSignalSpy won(&session, &GameSession::buzzWon);
+    QVERIFY(!session.buzz(3)); // no such team
+    QVERIFY(session.buzz(1, QStringLiteral("Ada")));
+    QVERIFY(!session.buzz(2)); // closed once a team has buzzed
+    QCOMPARE(won.size(), 1);
+    QCOMPARE(session.buzz().nickname, QStringLiteral("Ada"));
+    session.rejectBuzz();
+    QVERIFY(session.buzz().isLockedOut(1));
+    QVERIFY(session.buzz().open);
+    QVERIFY(!session.buzz(1));
+    QVERIFY(session.buzz(2));
+    session.rejectBuzz(); // both wrong: nobody left to buzz
+    QVERIFY(!session.buzz().open);
+    session.closeClue();
+    QCOMPARE(session.buzz().lockedOut, uint16_t(0));
+    session.setBuzzersEnabled(false);
+    QCOMPARE(session.buzz(), pryx::BuzzState());
 }
 
 QTEST_GUILESS_MAIN(GameSessionTest)
