@@ -139,6 +139,7 @@ void frmMain::BuildBoard()
     vseTV->setForeColor(Qt::white);
     vseTV->setBackColor(Qt::black);
     vseTV->setAccessibleKind(CaptionPanel::AccessibleKind::Display);
+    vseTV->setAccessibleDescription(QStringLiteral("TV"));
     vseTV->hide();
     connect(vseTV, &CaptionPanel::clicked, this, [this] {
         if (inputReady_ && !closed_)

@@ -1,0 +1,156 @@
+"""Reads the running game through the accessibility bus (AT-SPI), as a
+screen reader would, while a clue is played with the keyboard alone.
+
+Run by run_atspi.sh inside its own D-Bus session and X server. Prints what
+it finds at each step and exits 1 at the first thing that is not so."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+APP = "PryxTriv"
+SELECT_TITLE = "Select the question set to use"
+BOARD_TITLE = "PRYX(tm) Trivolo!"
+
+name_changes = []
+other_events = []
+
+
+def on_name_change(event):
+    try:
+        name_changes.append((event.source.getRoleName(), event.source.name))
+    except Exception:
+        pass
+
+
+def pump(seconds):
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.05)
+
+
+def fail(text):
+    print("FAIL: " + text)
+    sys.exit(1)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == APP:
+            return app
+    return None
+
+
+def walk(node, depth=0):
+    if node is None or depth > 12:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def wait_for(what, find, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        pump(0.2)
+        app = application()
+        found = find(app) if app is not None else None
+        if found:
+            return found
+    fail("no " + what)
+
+
+def frame_named(title):
+    def find(app):
+        for child in app:
+            if child is not None and child.getRole() == pyatspi.ROLE_FRAME and child.name == title:
+                return child
+        return None
+    return find
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def buttons(frame):
+    return [n for n in walk(frame) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+
+
+def tv_of(frame):
+    for node in walk(frame):
+        if node.getRole() == pyatspi.ROLE_LABEL and node.description == "TV" and showing(node) and node.name:
+            return node
+    return None
+
+
+def main():
+    pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+    # Focus and window events too, as a screen reader listens to them.
+    pyatspi.Registry.registerEventListener(lambda e: other_events.append(e.type), "object", "focus", "window")
+
+    select = wait_for("selection window", frame_named(SELECT_TITLE))
+    print("frame: " + select.name)
+    key("Return")  # Start Game on the first set
+    pump(1.0)
+    key("Return")  # the message about sounds still playing
+    board = wait_for("board window", frame_named(BOARD_TITLE))
+    print("frame: " + board.name)
+
+    def cells_ready(app):
+        frame = frame_named(BOARD_TITLE)(app)
+        if frame is None:
+            return None
+        cells = [b for b in buttons(frame) if b.name.startswith("$") and b.description]
+        return cells if len(cells) >= 5 else None
+
+    cells = wait_for("cells with their categories", cells_ready, 20)
+    first = next(c for c in cells if c.name == "$100")
+    print("button: %s, %s" % (first.name, first.description))
+    titles = [b for b in buttons(board) if not b.name.startswith("$")]
+    if not titles:
+        fail("no category buttons")
+    print("button: " + titles[0].name.replace("\n", " "))
+
+    key("Down")  # the ring appears on the first cell
+    pump(0.5)
+    key("Return")  # choose it
+    pump(2.0)
+    tv = wait_for("answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), 10)
+    answer = tv.name.replace("\n", " ")
+    print("tv: " + answer)
+    pump(3.2)
+    key("space")  # the reply
+    pump(1.5)
+    tv = wait_for("reply on the TV", lambda app: (lambda t: t if t and t.name.replace("\n", " ") != answer else None)(
+        tv_of(frame_named(BOARD_TITLE)(app))), 10)
+    reply = tv.name.replace("\n", " ")
+    print("tv: " + reply)
+    if reply == answer:
+        fail("the TV's text did not change")
+    pump(3.2)
+    key("space")  # back to the board
+    pump(1.5)
+    chosen = [b for b in buttons(frame_named(BOARD_TITLE)(application())) if b.description == first.description
+              and b.name == "$100"]
+    if not chosen or chosen[0].getState().contains(pyatspi.STATE_ENABLED):
+        fail("the played cell is not reported unavailable")
+    print("button: $100 unavailable")
+    announced = [n for role, n in name_changes if role == "label" and n.replace("\n", " ") in (answer, reply)]
+    if len(announced) < 2:
+        fail("the TV's new texts were not announced (%d name changes seen)" % len(name_changes))
+    print("announced: %d TV texts" % len(announced))
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
