@@ -8,6 +8,7 @@
 #include "tests/support/SetFixtures.h"
 
 #include "app/Navigator.h"
+#include "game/SoundPlayer.h"
 #include "tests/support/ScriptedSeams.h"
 
 #include <QDir>
@@ -99,8 +100,12 @@ void tst_Soak::twoHundredGamesInOneProcess()
         QVERIFY(select.isVisible());
         QCOMPARE(prompts.shown.size(), 2); // wait for sounds, then the scores box
         QVERIFY(prompts.shown[1].text.startsWith(QStringLiteral("Team %1: ").arg(g % 2 ? 1 : 2)));
-        QVERIFY(!sound.isInitialised());
-        QCOMPARE(sound.loadedCount(), 0);
+        // The closing march may still play on the device it keeps open; the
+        // next game's board closes that first.
+        const auto *player = dynamic_cast<const pryx::LibrarySoundPlayer *>(&game.context.sound());
+        const bool march = player && player->finishingMarch();
+        QVERIFY(march || !sound.isInitialised());
+        QCOMPARE(sound.loadedCount(), march ? 1 : 0);
         if (g == warmUp)
             warm = Measure();
     }
