@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
-          fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev)
+          fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev
+          qt6-svg-dev)
 
 install_missing() {
     local missing=()

@@ -15,9 +15,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,8 +90,8 @@ const QString kQuestionTip = QStringLiteral("The question is the reply, in quest
                                             "For example: What is the Seine?");
 const QString kPictureTip =
     QStringLiteral("Choose a picture shown with this clue (PNG, JPEG, GIF or SVG).\nThe arrow offers to remove it.");
-const QString kCategoryNoteTip = QStringLiteral(
-    "A round with fewer than six categories shows a blank column on the board for each one not used.");
+const QString kCategoryNoteTip =
+    QStringLiteral("A round with fewer than six categories shows a blank column on the board for each one not used.");
 
 } // namespace
 
@@ -356,6 +356,15 @@ void frmEditor::vseMain_RealignFrame()
     picBlue->drawImage(QPoint(0, 0), pryx::BackgroundRegion(*this, behindRounds));
     vseRounds->setPicture(picBlue->image());
     vseCategories->setPicture(picBlue->image());
+    // Fields keep their natural height at the top of their rows; each
+    // thumbnail spans its pair from the answer's top to the question's foot.
+    for (size_t j = 0; j < picThumb.size(); ++j) {
+        const QRect placed = picThumb[j]->geometry();
+        const int top = txtAnswer[j]->y();
+        const int bottom = txtQuestion[j]->geometry().bottom();
+        if (bottom > top)
+            picThumb[j]->setGeometry(placed.left(), top, placed.width(), bottom - top + 1);
+    }
 }
 
 void frmEditor::SecsFocusMoved(QWidget *now)
@@ -410,25 +419,32 @@ void frmEditor::PlaceCategoryNote()
             left = button->geometry().right() + 1 + kButtonGap;
     }
     const QRect room(left, 0, qMax(0, vseCategories->width() - left), vseCategories->height());
-    // The longest wording, in the largest type, that fits the room.
+    // The longest wording that fits the room in readable type; the smallest
+    // type only when nothing else fits.
     QString text = notes.last();
     QFont font = ArialOf(6.75);
-    bool fitted = false;
-    for (const QString &note : notes) {
-        for (double points : {8.25, 7.5, 6.75}) {
-            const QFont candidate = ArialOf(points);
-            const QRect needed = QFontMetrics(candidate).boundingRect(QRect(0, 0, room.width(), 10000),
-                                                                      Qt::TextWordWrap | Qt::AlignLeft, note);
-            if (needed.width() <= room.width() && needed.height() <= room.height()) {
-                text = note;
-                font = candidate;
-                fitted = true;
-                break;
+    const auto fits = [&room](const QFont &candidate, const QString &note) {
+        const QRect needed = QFontMetrics(candidate).boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                  Qt::TextWordWrap | Qt::AlignLeft, note);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    [&] {
+        for (double points : {8.25, 7.5}) {
+            for (const QString &note : notes) {
+                if (fits(ArialOf(points), note)) {
+                    text = note;
+                    font = ArialOf(points);
+                    return;
+                }
             }
         }
-        if (fitted)
-            break;
-    }
+        for (const QString &note : notes) {
+            if (fits(font, note)) {
+                text = note;
+                return;
+            }
+        }
+    }();
     lblCategoryNote->setFont(font);
     lblCategoryNote->setText(text);
     lblCategoryNote->setAccessibleName(notes.first());

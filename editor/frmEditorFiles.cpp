@@ -8,9 +8,9 @@
 #include "core/questionset/CsvSet.h"
 #include "core/questionset/SetLoader.h"
 #include "core/questionset/SetWriter.h"
-#include "editor/ClueThumbnail.h"
 #include "dialogs/clsOpenSaveDlg.h"
 #include "dialogs/clsShellFolders.h"
+#include "editor/ClueThumbnail.h"
 #include "game/GameContext.h"
 #include "platform/Prompts.h"
 
@@ -93,8 +93,8 @@ void frmEditor::SetModified(bool flag)
 
 void frmEditor::UpdateCaption()
 {
-    const QString caption = pryx::EditorCaption(saveFile_.isEmpty() ? QString() : QFileInfo(saveFile_).fileName(),
-                                                modified_);
+    const QString caption =
+        pryx::EditorCaption(saveFile_.isEmpty() ? QString() : QFileInfo(saveFile_).fileName(), modified_);
     if (windowTitle() != caption)
         setWindowTitle(caption);
 }
@@ -231,9 +231,9 @@ bool frmEditor::SaveSetTo(const QString &path, const QString &title)
     for (const pryx::PictureCopy &copy : carry.copies) {
         const pryx::WriteResult copied = pryx::CopyIntoPictureFolder(copy.source, path, copy.fileName);
         if (!copied.ok) {
-            TellSaveError(copied, title,
-                          QStringLiteral(" (copying the picture %1 into %2)")
-                              .arg(copy.fileName, pryx::PictureFolderName(path)));
+            TellSaveError(
+                copied, title,
+                QStringLiteral(" (copying the picture %1 into %2)").arg(copy.fileName, pryx::PictureFolderName(path)));
             return false;
         }
     }

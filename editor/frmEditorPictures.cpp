@@ -171,8 +171,8 @@ void frmEditor::RefreshThumbnail(int j)
     }
     const QString shownName = isWaiting ? QFileInfo(*waiting).fileName() : value;
     const pryx::PictureLocation location = pryx::LocatePicture(set_, pictures_, slot);
-    const pryx::Thumbnail decoded =
-        location.ok() ? pryx::DecodeThumbnail(location.path) : pryx::Thumbnail{{}, pryx::PictureProblemText(location.problem)};
+    const pryx::Thumbnail decoded = location.ok() ? pryx::DecodeThumbnail(location.path)
+                                                  : pryx::Thumbnail{{}, pryx::PictureProblemText(location.problem)};
     if (!decoded.ok()) {
         thumbnail->showBroken();
         const QString reason = QStringLiteral("The picture \"%1\" cannot be shown: %2. The clue shows its text alone.")

@@ -220,7 +220,8 @@ bool IsSafePictureFileName(const QString &name)
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' ||
+            c.category() == QChar::Other_Control)
             return false;
     }
     return QFile::encodeName(name).size() <= kLongestName;
@@ -296,7 +297,8 @@ WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFileP
     for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
         temporary = QFile::encodeName(
             QStringLiteral(".%1.%2-%3.tmp").arg(fileName.left(64)).arg(::getpid()).arg(counter.fetch_add(1)));
-        out.reset(::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        out.reset(
+            ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (!out.ok() && errno != EEXIST)
             return Failure(errno);
     }
@@ -382,8 +384,8 @@ PictureLocation LocatePicture(const QuestionSet &set, const HeldPictures &held, 
     if (!value.isEmpty() && held.base.isEmpty()) {
         // Without a file there is no folder to start from.
         PictureLocation location;
-        location.problem = CheckPictureValue(value) == PictureProblem::None ? PictureProblem::Missing
-                                                                            : CheckPictureValue(value);
+        location.problem =
+            CheckPictureValue(value) == PictureProblem::None ? PictureProblem::Missing : CheckPictureValue(value);
         return location;
     }
     return ResolveCluePicture(held.base, value);

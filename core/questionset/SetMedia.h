@@ -93,10 +93,10 @@ struct PictureCopy {
 
 // What a save of the set to `target` does with its pictures.
 struct PictureCarry {
-    QuestionSet set;          // the set as it is written: carried pictures hold their new values
+    QuestionSet set;           // the set as it is written: carried pictures hold their new values
     QList<PictureCopy> copies; // distinct files to copy, each once
-    QStringList replaced;     // names among `copies` that already hold other bytes there
-    HeldPictures held;        // how the editor holds the pictures once the save is done
+    QStringList replaced;      // names among `copies` that already hold other bytes there
+    HeldPictures held;         // how the editor holds the pictures once the save is done
 };
 
 // Plans the save of `set` to the set file `target`. A written clue's picture

@@ -96,10 +96,8 @@ QStringList MissingParts(const QuestionSet &set)
     for (int r = 0; r < rounds; ++r) {
         const auto &categories = set.Categories[size_t(r)];
         const int count = std::clamp<int>(set.CategoryCount[size_t(r)], 0, 6);
-        const bool anyTitle =
-            std::any_of(categories.cbegin(), categories.cbegin() + count, [&](const CategoryEntry &entry) {
-                return !empty(entry.Title);
-            });
+        const bool anyTitle = std::any_of(categories.cbegin(), categories.cbegin() + count,
+                                          [&](const CategoryEntry &entry) { return !empty(entry.Title); });
         if (count > 0 && !anyTitle)
             missing << QStringLiteral("Round %1: no category has a title").arg(r + 1);
         for (int c = 0; c < count; ++c) {
@@ -148,12 +146,18 @@ QStringList BlankColumnsNotes(int categoryCount)
     if (categoryCount < 1 || categoryCount >= 6)
         return {};
     if (categoryCount == 5) {
-        return {QStringLiteral("The board leaves column 6 blank"), QStringLiteral("Column 6 left blank"),
-                QStringLiteral("Col. 6 blank")};
+        return {QStringLiteral("The board leaves column 6 blank"), QStringLiteral("Column 6 blank on the board"),
+                QStringLiteral("Column 6 stays blank"), QStringLiteral("Col. 6 blank")};
+    }
+    if (categoryCount == 4) {
+        return {QStringLiteral("The board leaves columns 5 and 6 blank"),
+                QStringLiteral("Columns 5 and 6 blank on the board"), QStringLiteral("Columns 5 and 6 stay blank"),
+                QStringLiteral("Cols. 5-6 blank")};
     }
     const QString first = QString::number(categoryCount + 1);
     return {QStringLiteral("The board leaves columns %1 to 6 blank").arg(first),
-            QStringLiteral("Columns %1 to 6 left blank").arg(first), QStringLiteral("Cols. %1-6 blank").arg(first)};
+            QStringLiteral("Columns %1 to 6 blank on the board").arg(first),
+            QStringLiteral("Columns %1 to 6 stay blank").arg(first), QStringLiteral("Cols. %1-6 blank").arg(first)};
 }
 
 } // namespace pryx

@@ -216,8 +216,8 @@ void tst_frmEditor::menuHoldsTheFourCommandsAndTheNewOnes()
     four.removeAll(QStringLiteral("&Import CSV..."));
     four.removeAll(QStringLiteral("Ex&port CSV..."));
     QCOMPARE(four, QStringList({"&New", "&Open...", "&Save As...", "&Exit"}));
-    QCOMPARE(texts, QStringList({"&New", "&Open...", "Sa&ve", "&Save As...", "&Import CSV...", "Ex&port CSV...",
-                                 "&Exit"}));
+    QCOMPARE(texts,
+             QStringList({"&New", "&Open...", "Sa&ve", "&Save As...", "&Import CSV...", "Ex&port CSV...", "&Exit"}));
     QCOMPARE(editor.mnuSave->objectName(), QStringLiteral("mnuSave"));
     QCOMPARE(editor.mnuSaveFile->shortcut(), QKeySequence(QKeySequence::Save));
 }
