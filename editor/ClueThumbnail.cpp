@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageIOHandler>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,8 +13,8 @@ namespace pryx {
 
 namespace {
 
-// Qt's readers refuse images above 256 MB of pixels; a picture whose reader
-// cannot decode it small would need all of that.
+// Qt's readers refuse to decode more than 256 MB of pixels at full size;
+// a PNG that large would take seconds even when read small.
 constexpr qint64 kMostPixels = qint64(256) * 1024 * 1024 / 4;
 constexpr int kRememberedThumbnails = 256;
 
@@ -36,16 +35,13 @@ Thumbnail Decode(const QString &path)
     if (!reader.canRead() || !IsCluePictureFormat(reader.format()))
         return Problem(PictureProblemText(PictureProblem::NotAPicture));
     const QSize size = reader.size();
-    const bool decodesSmall = reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (size.isValid()) {
-        if (!decodesSmall && qint64(size.width()) * size.height() > kMostPixels) {
-            return Problem(QStringLiteral("the picture has too many pixels to show (%1 × %2)")
-                               .arg(size.width())
-                               .arg(size.height()));
-        }
-        if (decodesSmall && (size.width() > kThumbnailSize.width() || size.height() > kThumbnailSize.height()))
-            reader.setScaledSize(size.scaled(kThumbnailSize, Qt::KeepAspectRatio));
+    const bool vector = reader.format().toLower() == "svg"; // its size is only a suggestion
+    if (size.isValid() && !vector && qint64(size.width()) * size.height() > kMostPixels) {
+        return Problem(
+            QStringLiteral("the picture has too many pixels to show (%1 × %2)").arg(size.width()).arg(size.height()));
     }
+    if (size.isValid() && (size.width() > kThumbnailSize.width() || size.height() > kThumbnailSize.height()))
+        reader.setScaledSize(size.scaled(kThumbnailSize, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return Problem(PictureProblemText(PictureProblem::NotAPicture));

@@ -286,6 +286,10 @@ void frmEditor::AddPictureControls(int j)
     QAction *remove = menu->addAction(QStringLiteral("&Remove Picture"));
     remove->setObjectName(QStringLiteral("mnuRemovePicture_%1").arg(j));
     button->setMenu(menu);
+    // The menu key (or Shift+F10) offers the same from the keyboard.
+    button->setContextMenuPolicy(Qt::ActionsContextMenu);
+    button->addAction(choose);
+    button->addAction(remove);
     connect(button, &QToolButton::clicked, this, [this, j] { ChoosePicture(j); });
     connect(choose, &QAction::triggered, this, [this, j] { ChoosePicture(j); });
     connect(remove, &QAction::triggered, this, [this, j] { RemovePicture(j); });

@@ -27,6 +27,19 @@ using pryx::testing::EditorFixture;
 
 namespace {
 
+// A PNG chunk's check value, big-endian.
+QByteArray Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    return QByteArray::fromHex(QByteArray::number(crc, 16).rightJustified(8, '0'));
+}
+
 void choose(QComboBox *box, int index)
 {
     box->setCurrentIndex(index);
@@ -268,6 +281,8 @@ void tst_EditorPictures::removingAPicture()
     // The button's menu and the thumbnail's context menu offer it.
     QVERIFY(editor.cmdPicture[4]->menu()->actions().contains(editor.mnuRemovePicture[4]));
     QVERIFY(editor.picThumb[4]->actions().contains(editor.mnuRemovePicture[4]));
+    QVERIFY(editor.cmdPicture[4]->actions().contains(editor.mnuRemovePicture[4]));
+    QCOMPARE(editor.cmdPicture[4]->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     editor.mnuRemovePicture[4]->trigger();
     QCOMPARE(editor.picThumb[4]->state(), ClueThumbnail::State::Empty);
@@ -336,7 +351,8 @@ void tst_EditorPictures::saveAsAsksBeforeReplacingPictures()
     editor.mnuSave->trigger();
     const QVector<PromptRequest> asked = f.promptsTitled(QStringLiteral("Save As..."));
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked[0].text.contains(QStringLiteral("Night.media")) && asked[0].text.contains(QStringLiteral("flag.png")),
+    QVERIFY2(asked[0].text.contains(QStringLiteral("Night.media")) &&
+                 asked[0].text.contains(QStringLiteral("flag.png")),
              qPrintable(asked[0].text));
     QCOMPARE(asked[0].defaultAnswer, std::optional<PromptAnswer>(PromptAnswer::No));
     // Nothing is written.
@@ -463,8 +479,9 @@ void tst_EditorPictures::theFinalsPicture()
     f.dialogs.pushChoice(chosen);
     QTest::mouseClick(editor.picThumb[0], Qt::LeftButton); // the thumbnail chooses too
     editor.mnuSaveFile->trigger();
-    QVERIFY(EditorFixture::readFile(path).endsWith(
-        "[Final]\r\nCategory=Title 3.1\r\nAnswer=Clue 3.1.1\r\nQuestion=Reply 3.1.1\r\nPicture=Quiz.media/planet.png\r\n"));
+    QVERIFY(
+        EditorFixture::readFile(path).endsWith("[Final]\r\nCategory=Title 3.1\r\nAnswer=Clue 3.1.1\r\nQuestion=Reply "
+                                               "3.1.1\r\nPicture=Quiz.media/planet.png\r\n"));
     QTest::mouseClick(editor.optRound[0], Qt::LeftButton);
     QCOMPARE(editor.picThumb[0]->state(), ClueThumbnail::State::Empty);
     QVERIFY(!editor.cmdPicture[4]->isHidden());
@@ -508,6 +525,19 @@ void tst_EditorPictures::thumbnailsAreDecodedSmall()
     const QString bmp = dir.filePath(QStringLiteral("picture.png"));
     QVERIFY(EditorFixture::writePicture(bmp, QSize(8, 8), Qt::red, "BMP"));
     QCOMPARE(DecodeThumbnail(bmp).problem, PictureProblemText(PictureProblem::NotAPicture));
+
+    // More pixels than the game decodes: refused from the header, before any decoding.
+    QByteArray header("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray ihdr = QByteArray("IHDR") + QByteArray::fromHex("00002328"
+                                                                     "00001f40"
+                                                                     "0802000000");
+    header += QByteArray::fromHex("0000000d") + ihdr;
+    header += Crc32(ihdr) + QByteArray::fromHex("0000000949444154789c630000000100015eff7df9") // a first IDAT
+              + QByteArray::fromHex("0000000049454e44ae426082");
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    QVERIFY(EditorFixture::writeFile(huge, header));
+    QVERIFY2(DecodeThumbnail(huge).problem.contains(QStringLiteral("too many pixels to show (9000 × 8000)")),
+             qPrintable(DecodeThumbnail(huge).problem));
 
     if (!QImageReader::supportedImageFormats().contains("svg"))
         QSKIP("Qt's SVG reader is not installed");

@@ -125,8 +125,9 @@ void tst_EditorSaving::saveWritesTheFileOpenedOrLastSaved()
     EditorFixture::type(editor.txtDesc, QStringLiteral("Saved by Save"));
     QVERIFY(editor.IsModified());
 
-    const QString expected = start == QLatin1String("opened") ? opened : start == "saved as" ? savedAs
-                                                                                            : f.documents() + "Chosen.TQ2";
+    const QString expected = start == QLatin1String("opened") ? opened
+                             : start == "saved as"            ? savedAs
+                                                              : f.documents() + "Chosen.TQ2";
     if (dialog)
         f.dialogs.pushChoice(f.documents() + QStringLiteral("Chosen"));
     editor.mnuSaveFile->trigger();

@@ -221,7 +221,8 @@ private slots:
         QCOMPARE(PictureOf(carry.set, {kFinalRoundIndex, 0, 0}), QStringLiteral("Quiz.media/missing.png"));
         QCOMPARE(carry.copies.size(), otherFolder ? 2 : 1);
         QCOMPARE(carry.copies[0].fileName, QStringLiteral("flag.png"));
-        QCOMPARE(carry.copies[0].source, QFileInfo(dir.filePath(QStringLiteral("Quiz.media/flag.png"))).canonicalFilePath());
+        QCOMPARE(carry.copies[0].source,
+                 QFileInfo(dir.filePath(QStringLiteral("Quiz.media/flag.png"))).canonicalFilePath());
         QVERIFY(carry.replaced.isEmpty());
         // The texts are the set's own.
         QuestionSet texts = carry.set;
