@@ -287,7 +287,8 @@ void frmEditor::mnuSaveFile_Click()
     ApplySecondsRule();
     // An older-format file is never written over (its layout differs), nor
     // a file where this user cannot write: those go through Save As.
-    if (!SetHasOwnFile()) {
+    const QFileInfo file(saveFile_);
+    if (!SetHasOwnFile() || (file.exists() && !file.isWritable())) {
         mnuSave_Click();
         return;
     }

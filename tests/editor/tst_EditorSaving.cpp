@@ -50,6 +50,7 @@ private slots:
     void captionNamesTheFileAndTheMark();
     void saveWritesTheFileOpenedOrLastSaved_data();
     void saveWritesTheFileOpenedOrLastSaved();
+    void saveOfAFileItCannotWriteGoesThroughSaveAs_data();
     void saveOfAFileItCannotWriteGoesThroughSaveAs();
     void aFailedSaveSaysSo();
     void halfWrittenSetIsListedBeforeSaving_data();
@@ -154,27 +155,37 @@ void tst_EditorSaving::saveWritesTheFileOpenedOrLastSaved()
     QCOMPARE(LoadSetFile(expected).Description, QStringLiteral("Again"));
 }
 
+void tst_EditorSaving::saveOfAFileItCannotWriteGoesThroughSaveAs_data()
+{
+    QTest::addColumn<bool>("folderLocked"); // else the file alone is read-only
+    QTest::newRow("a folder it cannot write") << true;
+    QTest::newRow("a read-only file") << false;
+}
+
 // The program's own samples, installed: Save proposes the documents folder.
 void tst_EditorSaving::saveOfAFileItCannotWriteGoesThroughSaveAs()
 {
+    QFETCH(bool, folderLocked);
     EditorFixture f;
     const QString folder = f.home.filePath(QStringLiteral("samples"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/Sample.TQ2");
     QVERIFY(WriteSetFile(path, EditorFixture::completeSet()).ok);
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QSKIP("this user may write into any folder");
-    }
+    const QString locked = folderLocked ? folder : path;
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock =
+        qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (::access(QFile::encodeName(locked).constData(), W_OK) == 0)
+        QSKIP("this user may write anywhere");
     frmEditor &editor = f.openEditor(path);
     EditorFixture::type(editor.txtDesc, QStringLiteral("Mine"));
     f.dialogs.pushChoice(f.documents() + QStringLiteral("Sample"));
     editor.mnuSaveFile->trigger();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(SaveDialogs(f), 1);
-    QCOMPARE(f.dialogs.requests.last().initialFolder, f.documents());
+    QCOMPARE(f.dialogs.requests.last().initialFolder, folderLocked ? f.documents() : folder + QLatin1Char('/'));
+    QVERIFY(f.prompts.shown.isEmpty());
     QCOMPARE(LoadSetFile(f.documents() + QStringLiteral("Sample.TQ2")).Description, QStringLiteral("Mine"));
+    QCOMPARE(LoadSetFile(path).Description, QStringLiteral("Complete"));
 }
 
 void tst_EditorSaving::aFailedSaveSaysSo()
