@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
-          fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev)
+          fonts-liberation libbenchmark-dev xauth xvfb libcsv-dev
+          qt6-svg-dev)
 # The accessibility bus and a reader of it, for the screen-reader test.
 packages+=(at-spi2-core gir1.2-atspi-2.0 python3-pyatspi dbus xdotool)
 # Phone buzzers: Qt's HTTP server and WebSockets, QR codes; the browser test

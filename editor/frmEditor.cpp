@@ -1,6 +1,8 @@
 // Construction and layout of the editor window.
 #include "editor/frmEditor.h"
 
+#include "core/rules/EditorRules.h"
+#include "editor/ClueThumbnail.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/CaptionPanel.h"
@@ -13,13 +15,16 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -57,14 +62,36 @@ QRect InPanel(const QRect &designRect)
     return designRect.translated(kDesignMargin, kDesignMargin);
 }
 
+// Each pair: the answer above its question, with the picture button at the
+// answer's end and the thumbnail to the right of both.
 QRect AnswerRect(int j)
 {
-    return {84, 120 + 44 * j, 417, 21};
+    return {84, 120 + 44 * j, 297, 21};
+}
+QRect PictureButtonRect(int j)
+{
+    return {385, 120 + 44 * j, 57, 21};
+}
+QRect ThumbnailRect(int j)
+{
+    return {446, 120 + 44 * j, 55, 41};
 }
 QRect QuestionRect(int j)
 {
-    return {84, 140 + 44 * j, 417, 21};
+    return {84, 140 + 44 * j, 358, 21};
 }
+
+// What each field of a pair holds, for a host who has not met the words yet.
+const QString kAnswerPlaceholder = QStringLiteral("The clue the room sees first, e.g. This river flows through Paris");
+const QString kAnswerTip = QStringLiteral("The answer is the clue: the room sees it first, when the value is chosen.\n"
+                                          "For example: This river flows through Paris");
+const QString kQuestionPlaceholder = QStringLiteral("The reply, in question form, e.g. What is the Seine?");
+const QString kQuestionTip = QStringLiteral("The question is the reply, in question form, shown after the clue.\n"
+                                            "For example: What is the Seine?");
+const QString kPictureTip =
+    QStringLiteral("Choose a picture shown with this clue (PNG, JPEG, GIF or SVG).\nThe arrow offers to remove it.");
+const QString kCategoryNoteTip =
+    QStringLiteral("A round with fewer than six categories shows a blank column on the board for each one not used.");
 
 } // namespace
 
@@ -96,7 +123,12 @@ void frmEditor::CreateMenu()
     };
     mnuNew = add("mnuNew", QStringLiteral("&New"), &frmEditor::mnuNew_Click);
     mnuOpen = add("mnuOpen", QStringLiteral("&Open..."), &frmEditor::mnuOpen_Click);
+    mnuSaveFile = add("mnuSaveFile", QStringLiteral("Sa&ve"), &frmEditor::mnuSaveFile_Click);
+    mnuSaveFile->setShortcut(QKeySequence::Save);
+    mnuSaveFile->setToolTip(QStringLiteral("Save over the file opened or last saved (Ctrl+S)"));
     mnuSave = add("mnuSave", QStringLiteral("&Save As..."), &frmEditor::mnuSave_Click);
+    mnuImportCsv = add("mnuImportCsv", QStringLiteral("&Import CSV..."), &frmEditor::mnuImportCsv_Click);
+    mnuExportCsv = add("mnuExportCsv", QStringLiteral("Ex&port CSV..."), &frmEditor::mnuExportCsv_Click);
     mnuExit = add("mnuExit", QStringLiteral("&Exit"), &frmEditor::mnuExit_Click);
 }
 
@@ -192,14 +224,33 @@ void frmEditor::CreateMainPanel()
             pryx::NewOptionButton(QStringLiteral("Cat. %1").arg(c + 1), QStringLiteral("optCategory_%1").arg(c),
                                   LabelFont(), *categoryGroup_, c, vseCategories);
 
+    // The note on unused categories stands in the room their hidden buttons leave.
+    lblCategoryNote = new QLabel(vseCategories);
+    lblCategoryNote->setObjectName(QStringLiteral("lblCategoryNote"));
+    lblCategoryNote->setTextFormat(Qt::PlainText);
+    lblCategoryNote->setWordWrap(true);
+    lblCategoryNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblCategoryNote->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblCategoryNote->setToolTip(kCategoryNoteTip);
+    lblCategoryNote->hide();
+
     txtName = AddTextField(QStringLiteral("txtName"), QStringLiteral("Cat. Title:"), {84, 92, 417, 21});
     for (int j = 0; j < 5; ++j) {
-        txtAnswer[size_t(j)] =
+        QLineEdit *answer =
             AddTextField(QStringLiteral("txtAnswer_%1").arg(j), QStringLiteral("Answer %1:").arg(j + 1), AnswerRect(j));
-        txtQuestion[size_t(j)] = AddTextField(QStringLiteral("txtQuestion_%1").arg(j),
-                                              QStringLiteral("Question %1:").arg(j + 1), QuestionRect(j));
+        answer->setPlaceholderText(kAnswerPlaceholder);
+        answer->setToolTip(kAnswerTip);
+        txtAnswer[size_t(j)] = answer;
+        QLineEdit *question = AddTextField(QStringLiteral("txtQuestion_%1").arg(j),
+                                           QStringLiteral("Question %1:").arg(j + 1), QuestionRect(j));
+        question->setPlaceholderText(kQuestionPlaceholder);
+        question->setToolTip(kQuestionTip);
+        txtQuestion[size_t(j)] = question;
         lblAnswer_[size_t(j)] = vseMain->findChild<QLabel *>(QStringLiteral("lblAnswer_%1").arg(j));
         lblQuestion_[size_t(j)] = vseMain->findChild<QLabel *>(QStringLiteral("lblQuestion_%1").arg(j));
+        lblAnswer_[size_t(j)]->setToolTip(kAnswerTip);
+        lblQuestion_[size_t(j)]->setToolTip(kQuestionTip);
+        AddPictureControls(j);
     }
 
     // Tab order follows the rows from top to bottom.
@@ -210,13 +261,52 @@ void frmEditor::CreateMainPanel()
     }
     for (int j = 0; j < 5; ++j) {
         setTabOrder(previous, txtAnswer[size_t(j)]);
-        setTabOrder(txtAnswer[size_t(j)], txtQuestion[size_t(j)]);
+        setTabOrder(txtAnswer[size_t(j)], cmdPicture[size_t(j)]);
+        setTabOrder(cmdPicture[size_t(j)], txtQuestion[size_t(j)]);
         previous = txtQuestion[size_t(j)];
     }
 
     connect(vseMain, &pryx::CaptionPanel::realignFrame, this, &frmEditor::vseMain_RealignFrame);
     connect(vseRounds, &pryx::CaptionPanel::realignFrame, this, &frmEditor::RefreshRoundButtons);
     connect(vseCategories, &pryx::CaptionPanel::realignFrame, this, &frmEditor::RefreshCategoryButtons);
+}
+
+void frmEditor::AddPictureControls(int j)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("cmdPicture_%1").arg(j));
+    button->setText(QStringLiteral("Picture..."));
+    button->setFont(FieldFont());
+    button->setToolTip(kPictureTip);
+    button->setAccessibleName(QStringLiteral("Picture of answer %1").arg(j + 1));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setFocusPolicy(Qt::StrongFocus);
+    auto *menu = new QMenu(button);
+    QAction *choose = menu->addAction(QStringLiteral("&Choose Picture..."));
+    QAction *remove = menu->addAction(QStringLiteral("&Remove Picture"));
+    remove->setObjectName(QStringLiteral("mnuRemovePicture_%1").arg(j));
+    button->setMenu(menu);
+    // The menu key (or Shift+F10) offers the same from the keyboard.
+    button->setContextMenuPolicy(Qt::ActionsContextMenu);
+    button->addAction(choose);
+    button->addAction(remove);
+    connect(button, &QToolButton::clicked, this, [this, j] { ChoosePicture(j); });
+    connect(choose, &QAction::triggered, this, [this, j] { ChoosePicture(j); });
+    connect(remove, &QAction::triggered, this, [this, j] { RemovePicture(j); });
+    KeepNaturalHeight(button);
+    vseMain->addProportionalChild(button, InPanel(PictureButtonRect(j)));
+    cmdPicture[size_t(j)] = button;
+    mnuRemovePicture[size_t(j)] = remove;
+
+    auto *thumbnail = new pryx::ClueThumbnail;
+    thumbnail->setObjectName(QStringLiteral("picThumb_%1").arg(j));
+    thumbnail->setAccessibleName(QStringLiteral("Picture of answer %1").arg(j + 1));
+    thumbnail->setContextMenuPolicy(Qt::ActionsContextMenu);
+    thumbnail->addAction(choose);
+    thumbnail->addAction(remove);
+    connect(thumbnail, &pryx::ClueThumbnail::clicked, this, [this, j] { ChoosePicture(j); });
+    vseMain->addProportionalChild(thumbnail, InPanel(ThumbnailRect(j)));
+    picThumb[size_t(j)] = thumbnail;
 }
 
 void frmEditor::PlaceOnScreen()
@@ -270,6 +360,15 @@ void frmEditor::vseMain_RealignFrame()
     picBlue->drawImage(QPoint(0, 0), pryx::BackgroundRegion(*this, behindRounds));
     vseRounds->setPicture(picBlue->image());
     vseCategories->setPicture(picBlue->image());
+    // Fields keep their natural height at the top of their rows; each
+    // thumbnail spans its pair from the answer's top to the question's foot.
+    for (size_t j = 0; j < picThumb.size(); ++j) {
+        const QRect placed = picThumb[j]->geometry();
+        const int top = txtAnswer[j]->y();
+        const int bottom = txtQuestion[j]->geometry().bottom();
+        if (bottom > top)
+            picThumb[j]->setGeometry(placed.left(), top, placed.width(), bottom - top + 1);
+    }
 }
 
 void frmEditor::SecsFocusMoved(QWidget *now)
@@ -306,7 +405,55 @@ void frmEditor::RefreshRoundButtons()
 void frmEditor::RefreshCategoryButtons()
 {
     ArrangeButtonRow(vseCategories, {optCategory.begin(), optCategory.end()});
+    PlaceCategoryNote();
     vseCategories->update();
+}
+
+void frmEditor::PlaceCategoryNote()
+{
+    const bool finalRound = shownRound_ == pryx::kFinalRoundIndex;
+    const QStringList notes = finalRound ? QStringList() : pryx::BlankColumnsNotes(cmbCategories->currentIndex() + 1);
+    if (notes.isEmpty()) {
+        lblCategoryNote->hide();
+        return;
+    }
+    int left = 0;
+    for (QPushButton *button : optCategory) {
+        if (!button->isHidden())
+            left = button->geometry().right() + 1 + kButtonGap;
+    }
+    const QRect room(left, 0, qMax(0, vseCategories->width() - left), vseCategories->height());
+    // The longest wording that fits the room in readable type; the smallest
+    // type only when nothing else fits.
+    QString text = notes.last();
+    QFont font = ArialOf(6.75);
+    const auto fits = [&room](const QFont &candidate, const QString &note) {
+        const QRect needed = QFontMetrics(candidate).boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                  Qt::TextWordWrap | Qt::AlignLeft, note);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    [&] {
+        for (double points : {8.25, 7.5}) {
+            for (const QString &note : notes) {
+                if (fits(ArialOf(points), note)) {
+                    text = note;
+                    font = ArialOf(points);
+                    return;
+                }
+            }
+        }
+        for (const QString &note : notes) {
+            if (fits(font, note)) {
+                text = note;
+                return;
+            }
+        }
+    }();
+    lblCategoryNote->setFont(font);
+    lblCategoryNote->setText(text);
+    lblCategoryNote->setAccessibleName(notes.first());
+    lblCategoryNote->setGeometry(room);
+    lblCategoryNote->show();
 }
 
 bool frmEditor::eventFilter(QObject *watched, QEvent *event)

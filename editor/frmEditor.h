@@ -1,7 +1,11 @@
 #pragma once
 // The Question Editor/Creator: one question set in memory, shown one round
-// and one category at a time, with New, Open, Save As and Exit.
+// and one category at a time, with New, Open, Save As and Exit, and beside
+// them Save, Import CSV and Export CSV. Each clue may carry a picture, kept
+// in the set's picture folder.
 #include "core/questionset/QuestionSet.h"
+#include "core/questionset/SetMedia.h"
+#include "core/questionset/SetWriter.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,10 +18,12 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QToolButton;
 
 namespace pryx {
 class CaptionPanel;
 struct GameContext;
+class ClueThumbnail;
 class PictureBox;
 } // namespace pryx
 
@@ -36,8 +42,14 @@ public:
     int ShownCategory() const { return shownCategory_; }
     bool IsModified() const { return modified_; }
     QString CurrentFileBase() const { return currentFileBase_; }
+    // The file Save writes: the one opened or last saved (empty for none).
+    QString SaveFilePath() const { return saveFile_; }
+    // The clues' pictures: values relative to Pictures().base, and those
+    // chosen before the set had a file of its own.
+    const pryx::HeldPictures &Pictures() const { return pictures_; }
 
-    void SetModified(bool flag) { modified_ = flag; }
+    // Sets or clears the modified mark; the window's caption shows it.
+    void SetModified(bool flag);
     void ResetToNewSet();
     void ShowRound(int r);
     void ShowCategory(int c);
@@ -51,6 +63,15 @@ public:
     void mnuSave_Click();
     void mnuExit_Click();
     void LoadSetFile(const QString &path);
+    // Save: over the file opened or last saved; Save As when there is none.
+    void mnuSaveFile_Click();
+    void mnuImportCsv_Click();
+    void mnuExportCsv_Click();
+
+    // The picture of the shown category's pair j: chosen in a file dialog,
+    // or removed.
+    void ChoosePicture(int j);
+    void RemovePicture(int j);
 
     // Controls, named as the window names them.
     QMenuBar *menuBar = nullptr;
@@ -58,6 +79,9 @@ public:
     QAction *mnuOpen = nullptr;
     QAction *mnuSave = nullptr;
     QAction *mnuExit = nullptr;
+    QAction *mnuSaveFile = nullptr;
+    QAction *mnuImportCsv = nullptr;
+    QAction *mnuExportCsv = nullptr;
     pryx::CaptionPanel *vseMain = nullptr;
     QLineEdit *txtDesc = nullptr;
     QLineEdit *txtSecs = nullptr;
@@ -70,6 +94,10 @@ public:
     QLineEdit *txtName = nullptr;
     std::array<QLineEdit *, 5> txtAnswer{};
     std::array<QLineEdit *, 5> txtQuestion{};
+    std::array<QToolButton *, 5> cmdPicture{};
+    std::array<pryx::ClueThumbnail *, 5> picThumb{};
+    std::array<QAction *, 5> mnuRemovePicture{};
+    QLabel *lblCategoryNote = nullptr; // which columns the board leaves blank
 
 signals:
     // The window closed (its work saved or given up).
@@ -87,6 +115,7 @@ private:
     void CreateMainPanel();
     QLabel *AddLabel(const QString &text, const QRect &fieldRect, int naturalHeight);
     QLineEdit *AddTextField(const QString &name, const QString &label, const QRect &designRect);
+    void AddPictureControls(int j);
     QComboBox *AddSelector(const QString &name, const QString &label, int itemCount, const QRect &designRect);
     pryx::CaptionPanel *AddButtonPanel(const QString &name, const QRect &designRect);
     void ConnectFieldChanges();
@@ -99,6 +128,7 @@ private:
     void ArrangeButtonRow(pryx::CaptionPanel *panel, const QList<QPushButton *> &buttons);
     void RefreshRoundButtons();
     void RefreshCategoryButtons();
+    void PlaceCategoryNote();
     void SelectRoundCount(int index);
     void SelectCategoryCount(int index);
     void FillShownCategory();
@@ -109,7 +139,20 @@ private:
     void ApplySecondsRule();
     void TellFailure(const QString &text, const QString &title);
     QString DocumentsOrProgramFolder();
-    bool ConfirmAppendedNameReplace(const QString &path);
+    bool ConfirmAppendedNameReplace(const QString &path, const QString &title = QStringLiteral("Save As..."));
+    void UpdateCaption();
+    void ShowLoadedSet(const pryx::QuestionSet &loaded);
+    bool ConfirmIncomplete();
+    QStringList PictureProblems() const;
+    bool SaveSetTo(const QString &path, const QString &title);
+    void TellSaveError(const pryx::WriteResult &result, const QString &title, const QString &what = QString());
+
+    // Pictures.
+    bool SetHasOwnFile() const;
+    pryx::ClueSlot ShownSlot(int j) const;
+    QString PictureDialogFolder();
+    void RefreshThumbnails();
+    void RefreshThumbnail(int j);
 
     pryx::CategoryEntry &ShownEntry();
 
@@ -121,6 +164,9 @@ private:
     bool loaded_ = false;
     bool secsAwayWithWindow_ = false; // the seconds field lost the focus to another window
     QString currentFileBase_;
+    QString saveFile_;
+    pryx::HeldPictures pictures_;
+    QString lastPictureFolder_;
 
     QButtonGroup *roundGroup_ = nullptr;
     QButtonGroup *categoryGroup_ = nullptr;

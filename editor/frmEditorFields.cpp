@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+#include "editor/ClueThumbnail.h"
 
 namespace {
 constexpr int kLastNormalRound = 1;
@@ -113,7 +116,8 @@ void frmEditor::ShowRound(int r)
     lblCategories_->setVisible(!finalRound);
     for (size_t j = 1; j < txtAnswer.size(); ++j) {
         for (QWidget *w : {static_cast<QWidget *>(txtAnswer[j]), static_cast<QWidget *>(txtQuestion[j]),
-                           static_cast<QWidget *>(lblAnswer_[j]), static_cast<QWidget *>(lblQuestion_[j])})
+                           static_cast<QWidget *>(lblAnswer_[j]), static_cast<QWidget *>(lblQuestion_[j]),
+                           static_cast<QWidget *>(cmdPicture[j]), static_cast<QWidget *>(picThumb[j])})
             w->setVisible(!finalRound);
     }
     FillShownCategory();
@@ -138,11 +142,13 @@ void frmEditor::FillShownCategory()
         txtAnswer[j]->setText(entry.Answers[j]);
         txtQuestion[j]->setText(entry.Questions[j]);
     }
+    RefreshThumbnails();
 }
 
 void frmEditor::ResetToNewSet()
 {
     set_ = pryx::QuestionSet{}; // empty texts, 20 seconds, two rounds of six categories
+    pictures_ = pryx::HeldPictures{};
     txtDesc->setText(QString());
     txtSecs->setText(QStringLiteral("20"));
     SelectRoundCount(1);

@@ -1,7 +1,11 @@
 #pragma once
-// The editor's small text rules: the seconds field, and the names its file
-// commands derive from a path.
+// The editor's small text rules: the seconds field, the names its file
+// commands derive from a path, what a half-written set misses, and the texts
+// of its caption and category note.
+#include "core/questionset/QuestionSet.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace pryx {
 
@@ -32,5 +36,34 @@ QString WithSetExtension(const QString &fileName);
 
 // The folder with exactly one "/" at its end (empty stays empty).
 QString FolderWithSeparator(const QString &folder);
+
+// The chosen name with ".csv" behind it unless it already ends in that
+// extension in any letter case.
+QString WithCsvExtension(const QString &fileName);
+
+// A clue's place as the editor's fields name it: "Round 1, Cat. 2, Answer 3",
+// "Final, Question 1". `round` and `category` count from 0, `pair` too.
+QString ClueName(int round, int category, int pair, bool question);
+
+// What a set still misses before it can be played as meant, in the editor's
+// numbering and in the order of its fields: for the rounds and categories in
+// use, an empty title ("Round 1, Cat. 2, Cat. Title"), or one line for a round
+// in which no category has a title ("Round 2: no category has a title"), and
+// each empty answer and question; then the final's title, answer and
+// question. A text of blanks counts as empty.
+QStringList MissingParts(const QuestionSet &set);
+
+// At most `most` of the lines, then "...and N more" for the rest; joined
+// with line breaks (CR LF).
+QString ListedAtMost(const QStringList &lines, int most = 10);
+
+// The window's caption: "Question Editor/Creator", then " - " and the file's
+// name when it has one, then "*" while the set has unsaved changes.
+QString EditorCaption(const QString &fileName, bool modified);
+
+// The note beside the category count: empty for six categories, else which
+// columns the board leaves blank, from the longest wording to the shortest
+// ("The board leaves column 6 blank", ..., "Col. 6 blank").
+QStringList BlankColumnsNotes(int categoryCount);
 
 } // namespace pryx

@@ -301,6 +301,12 @@ void tst_WholeProgram::createSaveAndReopenInTheEditor(pryx::Program &program)
     const QString path = folders_->documents + QStringLiteral("Tour.TQ2");
     dialogs_->pushChoice(path);
     editor->mnuSave->trigger();
+    // The set is half-written: the editor lists what it misses and saves on
+    // Yes, the default.
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown[0].title, QStringLiteral("Incomplete Set"));
+    QCOMPARE(prompts_->shown[0].defaultAnswer, std::optional<pryx::PromptAnswer>(pryx::PromptAnswer::Yes));
+    prompts_->shown.clear();
     QVERIFY(!editor->IsModified());
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -2,13 +2,17 @@
 // A game with scripted prompts and dialogs, a temporary program folder and a
 // temporary home whose documents folder the editor's commands find.
 #include "app/Navigator.h"
+#include "core/questionset/QuestionSet.h"
 #include "editor/frmEditor.h"
 #include "tests/support/ScriptedSeams.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -69,6 +73,36 @@ public:
     {
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    // A picture file of our own: one colour, `size` pixels.
+    static bool writePicture(const QString &path, const QSize &size = QSize(64, 48), const QColor &colour = Qt::red,
+                             const char *format = "PNG")
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(path, format);
+    }
+
+    // A set with every text written: `rounds` rounds of `categories` categories.
+    static QuestionSet completeSet(int rounds = 1, int categories = 1)
+    {
+        QuestionSet set;
+        set.Description = QStringLiteral("Complete");
+        set.RoundCount = int16_t(rounds);
+        set.CategoryCount = {int16_t(categories), int16_t(categories)};
+        for (size_t r = 0; r < set.Categories.size(); ++r) {
+            for (size_t c = 0; c < 6; ++c) {
+                CategoryEntry &entry = set.Categories[r][c];
+                entry.Title = QStringLiteral("Title %1.%2").arg(r + 1).arg(c + 1);
+                for (size_t j = 0; j < 5; ++j) {
+                    entry.Answers[j] = QStringLiteral("Clue %1.%2.%3").arg(r + 1).arg(c + 1).arg(j + 1);
+                    entry.Questions[j] = QStringLiteral("Reply %1.%2.%3").arg(r + 1).arg(c + 1).arg(j + 1);
+                }
+            }
+        }
+        return set;
     }
 
     // Boxes shown with this title.

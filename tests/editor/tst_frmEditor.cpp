@@ -116,7 +116,7 @@ class tst_frmEditor : public QObject {
 
 private slots:
     void opensWithANewSet();
-    void menuHoldsFourCommands();
+    void menuHoldsTheFourCommandsAndTheNewOnes();
     void opensFileToLoadWhenShown_data();
     void opensFileToLoadWhenShown();
     void secondsField_data();
@@ -201,7 +201,7 @@ void tst_frmEditor::opensWithANewSet()
     QVERIFY(editor.txtDesc->geometry().right() < editor.txtSecs->x());
 }
 
-void tst_frmEditor::menuHoldsFourCommands()
+void tst_frmEditor::menuHoldsTheFourCommandsAndTheNewOnes()
 {
     EditorFixture f;
     frmEditor &editor = f.openEditor();
@@ -210,8 +210,16 @@ void tst_frmEditor::menuHoldsFourCommands()
         QVERIFY(!action->menu());
         texts.append(action->text());
     }
-    QCOMPARE(texts, QStringList({"&New", "&Open...", "&Save As...", "&Exit"}));
+    // The four commands in their order, and Save, Import and Export beside them.
+    QStringList four = texts;
+    four.removeAll(QStringLiteral("Sa&ve"));
+    four.removeAll(QStringLiteral("&Import CSV..."));
+    four.removeAll(QStringLiteral("Ex&port CSV..."));
+    QCOMPARE(four, QStringList({"&New", "&Open...", "&Save As...", "&Exit"}));
+    QCOMPARE(texts,
+             QStringList({"&New", "&Open...", "Sa&ve", "&Save As...", "&Import CSV...", "Ex&port CSV...", "&Exit"}));
     QCOMPARE(editor.mnuSave->objectName(), QStringLiteral("mnuSave"));
+    QCOMPARE(editor.mnuSaveFile->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
 void tst_frmEditor::opensFileToLoadWhenShown_data()
@@ -687,6 +695,7 @@ void tst_frmEditor::saveAsAsksBeforeReplacingUnderTheAddedExtension()
     EditorFixture::type(editor.txtDesc, QStringLiteral("Other"));
 
     f.dialogs.pushChoice(f.documents() + QStringLiteral("quiz"));
+    f.prompts.push(PromptAnswer::Yes); // save the half-written set
     f.prompts.push(PromptAnswer::No);
     editor.mnuSave->trigger();
     const QVector<PromptRequest> asked = f.promptsTitled(QStringLiteral("Save As..."));
@@ -697,6 +706,7 @@ void tst_frmEditor::saveAsAsksBeforeReplacingUnderTheAddedExtension()
     QVERIFY(editor.IsModified());
 
     f.dialogs.pushChoice(f.documents() + QStringLiteral("quiz"));
+    f.prompts.push(PromptAnswer::Yes); // save the half-written set
     f.prompts.push(PromptAnswer::Yes);
     editor.mnuSave->trigger();
     QVERIFY(EditorFixture::readFile(existing).contains("Description=Other\r\n"));
