@@ -111,6 +111,10 @@ PromptAnswer fromStandard(int button, PromptButtons buttons)
 PromptAnswer MessageBoxPrompts::ask(const PromptRequest &request)
 {
     QMessageBox box(iconOf(request.icon), request.title, request.text, buttonsOf(request.buttons), request.parent);
+    // Texts carry file names and texts from set files: never read as markup,
+    // which could hide them or grow the box beyond the screen. No box of the
+    // program uses markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toStandard(defaultAnswerOf(request)));
     return fromStandard(box.exec(), request.buttons);
 }

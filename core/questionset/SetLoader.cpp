@@ -15,19 +15,40 @@ struct PairKeys {
     QString question; // key that holds the reply
 };
 
-PairKeys PairKeysFor(const QString &path)
+PairKeys PairKeysFor(bool legacy)
 {
-    if (IsLegacySetPath(path))
+    if (legacy)
         return {QStringLiteral("Question"), QStringLiteral("Answer")};
     return {QStringLiteral("Answer"), QStringLiteral("Question")};
 }
 
+// The editor's lookups (ReadProfileValue) in one snapshot, counting the keys
+// that were there.
+class SetReader {
+public:
+    explicit SetReader(const ProfileSnapshot &snapshot) : snapshot_(snapshot) {}
+
+    QString value(const QString &section, const QString &key, const QString &defaultValue)
+    {
+        const std::optional<QString> found = snapshot_.find(section, key);
+        if (!found)
+            return defaultValue;
+        ++keysFound;
+        return found->isEmpty() ? defaultValue : *found;
+    }
+
+    int keysFound = 0;
+
+private:
+    const ProfileSnapshot &snapshot_;
+};
+
 // Titles 1..5 of a round; the first missing or empty one ends the list.
 // Returns the round's category count.
-int16_t ReadFurtherTitles(const QString &path, const QString &roundSection, std::array<CategoryEntry, 6> &round)
+int16_t ReadFurtherTitles(SetReader &reader, const QString &roundSection, std::array<CategoryEntry, 6> &round)
 {
     for (int i = 1; i < 6; ++i) {
-        const QString title = ReadProfileValue(roundSection, QStringLiteral("Category%1").arg(i), kNoneMark, path);
+        const QString title = reader.value(roundSection, QStringLiteral("Category%1").arg(i), kNoneMark);
         if (title == kNoneMark) {
             round[i].Title.clear();
             return int16_t(i);
@@ -37,14 +58,13 @@ int16_t ReadFurtherTitles(const QString &path, const QString &roundSection, std:
     return 6;
 }
 
-void ReadPairs(const QString &path, const PairKeys &keys, int roundNumber, int count,
-               std::array<CategoryEntry, 6> &round)
+void ReadPairs(SetReader &reader, const PairKeys &keys, int roundNumber, int count, std::array<CategoryEntry, 6> &round)
 {
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Round%1Category%2").arg(roundNumber).arg(i);
         for (int j = 0; j < 5; ++j) {
-            round[i].Answers[j] = ReadProfileValue(section, keys.answer + QString::number(j), kNothing, path);
-            round[i].Questions[j] = ReadProfileValue(section, keys.question + QString::number(j), kNothing, path);
+            round[i].Answers[j] = reader.value(section, keys.answer + QString::number(j), kNothing);
+            round[i].Questions[j] = reader.value(section, keys.question + QString::number(j), kNothing);
         }
     }
 }
@@ -76,37 +96,53 @@ int16_t EditorTimerValue(const QString &timerText)
     return value;
 }
 
-void LoadSetFile(const QString &path, QuestionSet &set)
+int LoadSetFile(const ProfileSnapshot &snapshot, bool legacy, QuestionSet &set)
 {
-    const PairKeys keys = PairKeysFor(path);
+    const PairKeys keys = PairKeysFor(legacy);
     const QString round1 = QStringLiteral("Round1");
     const QString round2 = QStringLiteral("Round2");
     const QString final = QStringLiteral("Final");
+    SetReader reader(snapshot);
 
-    set.Description = ReadProfileValue(round1, QStringLiteral("Description"), QString(), path);
-    set.Timer = EditorTimerValue(ReadProfileValue(round1, QStringLiteral("Timer"), QString(), path));
+    set.Description = reader.value(round1, QStringLiteral("Description"), QString());
+    set.Timer = EditorTimerValue(reader.value(round1, QStringLiteral("Timer"), QString()));
 
     auto &first = set.Categories[0];
-    first[0].Title = ReadProfileValue(round1, QStringLiteral("Category0"), kNothing, path);
-    set.CategoryCount[0] = ReadFurtherTitles(path, round1, first);
-    ReadPairs(path, keys, 1, set.CategoryCount[0], first);
+    first[0].Title = reader.value(round1, QStringLiteral("Category0"), kNothing);
+    set.CategoryCount[0] = ReadFurtherTitles(reader, round1, first);
+    ReadPairs(reader, keys, 1, set.CategoryCount[0], first);
 
     auto &second = set.Categories[1];
-    const QString secondTitle = ReadProfileValue(round2, QStringLiteral("Category0"), kNoneMark, path);
+    const QString secondTitle = reader.value(round2, QStringLiteral("Category0"), kNoneMark);
     if (secondTitle == kNoneMark) {
         set.RoundCount = 1;
         second[0].Title.clear();
     } else {
         set.RoundCount = 2;
         second[0].Title = secondTitle;
-        set.CategoryCount[1] = ReadFurtherTitles(path, round2, second);
-        ReadPairs(path, keys, 2, set.CategoryCount[1], second);
+        set.CategoryCount[1] = ReadFurtherTitles(reader, round2, second);
+        ReadPairs(reader, keys, 2, set.CategoryCount[1], second);
     }
 
     CategoryEntry &last = set.Categories[kFinalRoundIndex][0];
-    last.Title = ReadProfileValue(final, QStringLiteral("Category"), kNoneMark, path);
-    last.Answers[0] = ReadProfileValue(final, keys.answer, kNothing, path);
-    last.Questions[0] = ReadProfileValue(final, keys.question, kNothing, path);
+    last.Title = reader.value(final, QStringLiteral("Category"), kNoneMark);
+    last.Answers[0] = reader.value(final, keys.answer, kNothing);
+    last.Questions[0] = reader.value(final, keys.question, kNothing);
+    return reader.keysFound;
+}
+
+SetFileReading ReadSetFile(const QString &path)
+{
+    SetFileReading reading;
+    const ProfileSnapshot snapshot = ProfileSnapshot::Read(path);
+    reading.error = snapshot.error();
+    reading.keysFound = LoadSetFile(snapshot, IsLegacySetPath(path), reading.set);
+    return reading;
+}
+
+void LoadSetFile(const QString &path, QuestionSet &set)
+{
+    LoadSetFile(ProfileSnapshot::Read(path), IsLegacySetPath(path), set);
 }
 
 QuestionSet LoadSetFile(const QString &path)

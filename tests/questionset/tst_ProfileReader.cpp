@@ -272,23 +272,37 @@ private slots:
                  QStringLiteral("DEF"));
     }
 
-    // A 100 MB file is streamed: the lookup finds a key behind all of it and
-    // gives the default for a missing one, without holding the file in memory.
-    void hugeFile()
+    // A file just under the size limit is streamed: the lookup finds a key
+    // behind all of it and gives the default for a missing one. One byte
+    // more and the file is no set: every key reads as missing.
+    void largeFile_data()
     {
-        const QString path = dir.filePath(QStringLiteral("huge.TQ2"));
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at the limit") << pryx::kMaxSetFileBytes << "found";
+        QTest::newRow("one byte over") << pryx::kMaxSetFileBytes + 1 << "DEF";
+    }
+
+    void largeFile()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, expected);
+        const QString path = dir.filePath(QStringLiteral("large.TQ2"));
+        const QByteArray tail = "\r\n[S]\r\nK=found\r\n";
+        QByteArray bytes = "[Other]\r\n" + QByteArray("junk line without meaning\r\n").repeated(int(size / 27));
+        bytes.resize(qsizetype(size) - tail.size(), 'j');
+        bytes += tail;
+        QCOMPARE(qint64(bytes.size()), size);
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray block = QByteArray("junk line without meaning\r\n").repeated(40000); // ~1 MB
-        QVERIFY(file.write("[Other]\r\n") > 0);
-        for (int i = 0; i < 100; ++i)
-            QCOMPARE(file.write(block), block.size());
-        QVERIFY(file.write("[S]\r\nK=found\r\n") > 0);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
         file.close();
-        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
-                 QStringLiteral("found"));
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path), expected);
         QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("DEF"), path),
                  QStringLiteral("DEF"));
+        QCOMPARE(
+            pryx::ProfileSnapshot::Read(path).lookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+            expected);
         QFile::remove(path);
     }
 };
