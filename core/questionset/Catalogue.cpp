@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -114,18 +115,37 @@ QVector<CatalogueEntry> ScanSetFolder(const QString &folderWithSlash, SetLocatio
 
 void SortCatalogue(QVector<CatalogueEntry> &entries)
 {
-    // Each display text is built once, not in every comparison.
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        keys.emplace_back(entries[i].displayText(), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    // Each display text is built once, not in every comparison; an ASCII
+    // text also gets its lower-case bytes, which compare as the letter-case
+    // blind comparison does but many times faster.
+    struct Key {
+        QString text;
+        QByteArray folded; // lower-case ASCII, or empty with `ascii` false
+        bool ascii = true;
+        qsizetype index = 0;
+    };
+    std::vector<Key> keys(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        Key &key = keys[size_t(i)];
+        key.text = entries[i].displayText();
+        key.index = i;
+        key.folded.resize(key.text.size());
+        for (qsizetype k = 0; k < key.text.size() && key.ascii; ++k) {
+            const char16_t c = key.text[k].unicode();
+            key.ascii = c < 0x80;
+            key.folded[k] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.ascii && b.ascii)
+            return std::string_view(a.folded.constData(), size_t(a.folded.size())) <
+                   std::string_view(b.folded.constData(), size_t(b.folded.size()));
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
     });
     QVector<CatalogueEntry> sorted;
     sorted.reserve(entries.size());
-    for (const auto &key : keys)
-        sorted.push_back(std::move(entries[key.second]));
+    for (const Key &key : keys)
+        sorted.push_back(std::move(entries[key.index]));
     entries = std::move(sorted);
 }
 
