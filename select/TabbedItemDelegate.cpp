@@ -113,10 +113,10 @@ void TabbedItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QFontMetrics metrics(opt.font);
-    painter->drawText(firstRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(first, Qt::ElideRight, firstRect.width()));
+    // One line each, whatever line breaks a file name holds.
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->drawText(firstRect, flags, metrics.elidedText(first, Qt::ElideRight, firstRect.width()));
     if (restRect.width() > 0)
-        painter->drawText(restRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(rest, Qt::ElideRight, restRect.width()));
+        painter->drawText(restRect, flags, metrics.elidedText(rest, Qt::ElideRight, restRect.width()));
     painter->restore();
 }

@@ -77,7 +77,7 @@ std::vector<QString> Descriptions(int folderFd, const std::vector<Candidate> &na
     };
     constexpr size_t kNamesPerThread = 256;
     const size_t threads = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 4, (names.size() + kNamesPerThread - 1) / kNamesPerThread});
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (names.size() + kNamesPerThread - 1) / kNamesPerThread});
     if (threads <= 1) {
         readRange(0, names.size());
         return descriptions;

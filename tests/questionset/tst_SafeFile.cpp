@@ -72,8 +72,8 @@ private slots:
         QTest::newRow("255 bytes") << QByteArray(251, 'a') + ".TQ2";
         QTest::newRow("255 bytes of two-byte letters") << QString(125, u'\u00E9').toUtf8() + "x.TQ2";
         QTest::newRow("255 bytes of three-byte letters") << QString(83, u'\u65E5').toUtf8() + "xx.TQ2";
-        QTest::newRow("255 bytes of four-byte letters") << QString::fromUcs4(U"\U0001F600").toUtf8().repeated(62) +
-                                                               "xxx.TQ2";
+        QTest::newRow("255 bytes of four-byte letters")
+            << QString::fromUcs4(U"\U0001F600").toUtf8().repeated(62) + "xxx.TQ2";
     }
 
     // ".NAME.PID-SERIAL.tmp" within NAME_MAX whatever NAME's length, cut
@@ -102,10 +102,10 @@ private slots:
 
     void staleTemporaries_data()
     {
-        QTest::addColumn<QString>("name");      // %1: a process number
-        QTest::addColumn<QString>("pid");       // "dead", "alive" (this process)
-        QTest::addColumn<int>("age");           // seconds
-        QTest::addColumn<QString>("kind");      // "file", "folder", "link"
+        QTest::addColumn<QString>("name"); // %1: a process number
+        QTest::addColumn<QString>("pid");  // "dead", "alive" (this process)
+        QTest::addColumn<int>("age");      // seconds
+        QTest::addColumn<QString>("kind"); // "file", "folder", "link"
         QTest::addColumn<bool>("removed");
         QTest::newRow("ours, dead, old") << ".Quiz.TQ2.%1-0.tmp"
                                          << "dead" << 120 << "file" << true;
@@ -158,14 +158,22 @@ private slots:
         QTest::addColumn<QStringList>("links"); // "name>target" made in order
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target"); // relative to the folder; empty: refused
-        QTest::newRow("a plain file") << QStringList{} << "real" << "real";
-        QTest::newRow("a new file") << QStringList{} << "new" << "new";
-        QTest::newRow("one link") << QStringList{"a>real"} << "a" << "real";
-        QTest::newRow("a chain of three") << QStringList{"c>real", "b>c", "a>b"} << "a" << "real";
-        QTest::newRow("a chain through a folder") << QStringList{"sub/b>../real", "a>sub/b"} << "a" << "real";
-        QTest::newRow("a chain to a new file") << QStringList{"b>new", "a>b"} << "a" << "new";
-        QTest::newRow("a loop") << QStringList{"a>b", "b>a"} << "a" << "";
-        QTest::newRow("a link to itself") << QStringList{"a>a"} << "a" << "";
+        QTest::newRow("a plain file") << QStringList{} << "real"
+                                      << "real";
+        QTest::newRow("a new file") << QStringList{} << "new"
+                                    << "new";
+        QTest::newRow("one link") << QStringList{"a>real"} << "a"
+                                  << "real";
+        QTest::newRow("a chain of three") << QStringList{"c>real", "b>c", "a>b"} << "a"
+                                          << "real";
+        QTest::newRow("a chain through a folder") << QStringList{"sub/b>../real", "a>sub/b"} << "a"
+                                                  << "real";
+        QTest::newRow("a chain to a new file") << QStringList{"b>new", "a>b"} << "a"
+                                               << "new";
+        QTest::newRow("a loop") << QStringList{"a>b", "b>a"} << "a"
+                                << "";
+        QTest::newRow("a link to itself") << QStringList{"a>a"} << "a"
+                                          << "";
     }
 
     void resolveSaveTarget()
