@@ -1,5 +1,6 @@
 // Whole-file copies and the folder behind the floppy drive's name.
 #include "select/SetFileCopy.h"
+#include "tests/faults/HostileFiles.h"
 #include "tests/support/DiskFull.h"
 
 #include <QtTest>
@@ -107,8 +108,13 @@ private slots:
         else
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("source.TQ2")));
         const QString target = dir.filePath(QStringLiteral("copy.TQ2"));
-        pryxtest::DiskFullAt full(1 << 20); // should the copy run on, it stops here
-        const pryx::CopyOutcome outcome = pryx::CopySetFile(source, target);
+        pryx::CopyOutcome outcome;
+        {
+            pryxtest::FifoUnblocker unblocker(source, std::chrono::seconds(3)); // should the open wait
+            pryxtest::DiskFullAt full(1 << 20);                                 // should the copy run on, it stops here
+            outcome = pryx::CopySetFile(source, target);
+            QVERIFY2(!unblocker.fired(), "the copy waited for a writer");
+        }
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.error, error);
         QVERIFY(!QFileInfo::exists(target));
