@@ -24,15 +24,19 @@ void frmSelect::PopulateTQ2(bool OhHush)
     rememberedProgramFolder_ = pryx::WithTrailingSlash(context_.state.ProgramFolder);
 
     const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, documentsFolder());
+    // All rows go in at once; the description's tooltip is the delegate's,
+    // shown as plain text.
     QStringList names;
     names.reserve(entries.size());
-    // The description's tooltip is the delegate's, shown as plain text.
+    QStringList texts;
+    texts.reserve(entries.size());
     for (const pryx::CatalogueEntry &entry : entries) {
-        auto *item = new QListWidgetItem(entry.displayText());
-        item->setData(kLocationRole, int(entry.location));
-        lstQuestions->addItem(item);
+        texts << entry.displayText();
         names << entry.fileName;
     }
+    lstQuestions->addItems(texts);
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        lstQuestions->item(int(row))->setData(kLocationRole, int(entries[row].location));
     listDelegate_->measureFirstColumns(names, lstQuestions->font());
     updateTabStop();
     lstQuestions->clearSelection();

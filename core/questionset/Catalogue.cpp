@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -56,9 +55,10 @@ std::vector<Candidate> CandidateNames(DIR *dir)
         if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
         QByteArray native(name, qsizetype(length));
-        QString text = QFile::decodeName(native);
+        const bool ascii = std::all_of(name, name + length, [](char c) { return uchar(c) < 0x80; });
+        QString text = ascii ? QString::fromLatin1(native) : QFile::decodeName(native);
         // A name that does not survive the way back could not be opened later.
-        if (QFile::encodeName(text) == native)
+        if (ascii || QFile::encodeName(text) == native)
             names.push_back({std::move(native), std::move(text)});
     }
     return names;
@@ -113,39 +113,60 @@ QVector<CatalogueEntry> ScanSetFolder(const QString &folderWithSlash, SetLocatio
     return entries;
 }
 
+namespace {
+
+bool IsAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The letter-case blind order of two ASCII display texts ("name TAB
+// description"), as QString::compare gives it, without building them.
+bool AsciiDisplayLess(const CatalogueEntry &a, const CatalogueEntry &b)
+{
+    auto unitAt = [](const CatalogueEntry &entry, qsizetype i) -> char16_t {
+        const qsizetype name = entry.fileName.size();
+        const char16_t c = i < name    ? entry.fileName[i].unicode()
+                           : i == name ? u'\t'
+                                       : entry.description[i - name - 1].unicode();
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    const qsizetype lengthA = a.fileName.size() + 1 + a.description.size();
+    const qsizetype lengthB = b.fileName.size() + 1 + b.description.size();
+    const qsizetype common = std::min(lengthA, lengthB);
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = unitAt(a, i);
+        const char16_t y = unitAt(b, i);
+        if (x != y)
+            return x < y;
+    }
+    return lengthA < lengthB;
+}
+
+} // namespace
+
 void SortCatalogue(QVector<CatalogueEntry> &entries)
 {
-    // Each display text is built once, not in every comparison; an ASCII
-    // text also gets its lower-case bytes, which compare as the letter-case
-    // blind comparison does but many times faster.
-    struct Key {
-        QString text;
-        QByteArray folded; // lower-case ASCII, or empty with `ascii` false
-        bool ascii = true;
-        qsizetype index = 0;
-    };
-    std::vector<Key> keys(size_t(entries.size()));
+    // Entries are ordered through an index, and ASCII texts (nearly all)
+    // compare in place: no display text is built for each comparison.
+    std::vector<uint8_t> ascii(size_t(entries.size()));
+    std::vector<qsizetype> order(size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        Key &key = keys[size_t(i)];
-        key.text = entries[i].displayText();
-        key.index = i;
-        key.folded.resize(key.text.size());
-        for (qsizetype k = 0; k < key.text.size() && key.ascii; ++k) {
-            const char16_t c = key.text[k].unicode();
-            key.ascii = c < 0x80;
-            key.folded[k] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
+        ascii[size_t(i)] = IsAscii(entries[i].fileName) && IsAscii(entries[i].description);
+        order[size_t(i)] = i;
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.ascii && b.ascii)
-            return std::string_view(a.folded.constData(), size_t(a.folded.size())) <
-                   std::string_view(b.folded.constData(), size_t(b.folded.size()));
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    const QVector<CatalogueEntry> &unsorted = entries;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const CatalogueEntry &a = unsorted[x];
+        const CatalogueEntry &b = unsorted[y];
+        if (ascii[size_t(x)] && ascii[size_t(y)])
+            return AsciiDisplayLess(a, b);
+        return QString::compare(a.displayText(), b.displayText(), Qt::CaseInsensitive) < 0;
     });
     QVector<CatalogueEntry> sorted;
     sorted.reserve(entries.size());
-    for (const Key &key : keys)
-        sorted.push_back(std::move(entries[key.index]));
+    for (qsizetype i : order)
+        sorted.push_back(std::move(entries[i]));
     entries = std::move(sorted);
 }
 
