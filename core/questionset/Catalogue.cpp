@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -84,8 +85,15 @@ std::vector<QString> Descriptions(int folderFd, const std::vector<Candidate> &na
     }
     std::vector<std::thread> workers;
     const size_t slice = (names.size() + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back(readRange, t * slice, std::min(names.size(), (t + 1) * slice));
+    for (size_t t = 1; t < threads; ++t) {
+        const size_t begin = t * slice;
+        const size_t end = std::min(names.size(), (t + 1) * slice);
+        try {
+            workers.emplace_back(readRange, begin, end);
+        } catch (const std::system_error &) {
+            readRange(begin, end); // no thread to be had: this one reads it
+        }
+    }
     readRange(0, std::min(names.size(), slice));
     for (std::thread &worker : workers)
         worker.join();

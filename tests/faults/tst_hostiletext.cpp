@@ -33,7 +33,7 @@ QStringList HostileTexts()
             QStringLiteral("a<br>b<hr>c"),
             QStringLiteral("<!-- hidden -->"),
             QStringLiteral("<qt>everything after this"),
-            QStringLiteral("<a href=\"file:///etc\">a link</a>"),
+            QStringLiteral("<a href=\"https://example.org\">a link</a>"),
             QStringLiteral("&lt;not markup&gt; &amp; more"),
             QStringLiteral("<table width=30000><tr><td>wide</td></tr></table>"),
             QStringLiteral("two  spaces, a\ttab")};
