@@ -71,16 +71,6 @@ int CreateTemporary(const QByteArray &folder, const QByteArray &fileName, QByteA
     return -1;
 }
 
-// The rename is durable only once the folder itself is on the disk.
-void SyncFolder(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool AllDigits(const char *begin, const char *end)
 {
     if (begin == end)
@@ -328,7 +318,6 @@ FileError ReplaceFile(const QString &path, const ContentWriter &write)
         ::unlink(temporary.constData());
         return failure;
     }
-    SyncFolder(folder);
     return {};
 }
 
