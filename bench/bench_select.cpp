@@ -1,5 +1,6 @@
 // The selection window's catalogue: 1,000 sets in the program folder and 1,000
-// in the documents folder, listed by PopulateTQ2; and one layout pass.
+// in the documents folder, listed by PopulateTQ2; the same with 100, 1,000
+// and 10,000 sets in the documents folder alone; and one layout pass.
 #include "app/Navigator.h"
 #include "select/frmSelect.h"
 #include "tests/support/ScriptedSeams.h"
@@ -37,18 +38,24 @@ struct Bench : pryxtest::ScriptedSeams {
         }
     }
 
+    // Where the session's documents folder lies, below the temporary home.
+    void pointDocumentsAt(const QByteArray &relative)
+    {
+        QFile dirs(folder("config") + QStringLiteral("user-dirs.dirs"));
+        if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write user-dirs.dirs");
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + relative + "\"\n");
+    }
+
     Bench()
     {
         fill(folder("program"), 1000, "Set");
         fill(folder("home/Documents"), 1000, "Mine");
         QDir().mkpath(folder("config"));
+        QDir().mkpath(folder("empty-program"));
         qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-        QFile dirs(folder("config") + QStringLiteral("user-dirs.dirs"));
-        if (!dirs.open(QIODevice::WriteOnly))
-            qFatal("cannot write user-dirs.dirs");
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-        dirs.close();
+        pointDocumentsAt("Documents");
         game = std::make_unique<pryx::Navigator>(services(), folder("program"));
     }
 };
@@ -66,6 +73,31 @@ void BM_PopulateTQ2_2000Sets(benchmark::State &state)
         state.SkipWithError("the catalogue did not list every set");
 }
 BENCHMARK(BM_PopulateTQ2_2000Sets)->Unit(benchmark::kMillisecond);
+
+// N sets in the documents folder, none in the program folder.
+void BM_PopulateTQ2_DocumentsFolder(benchmark::State &state)
+{
+    const auto count = int(state.range(0));
+    const QByteArray relative = "Many" + QByteArray::number(count);
+    const QString documents = bench->folder("home") + QString::fromLatin1(relative) + QLatin1Char('/');
+    if (!QDir(documents).exists())
+        bench->fill(documents, count, "Set");
+    bench->pointDocumentsAt(relative);
+    {
+        pryx::Navigator game(
+            pryx::Services{&bench->prompts, &bench->clock, &bench->sleeper, &bench->random, &bench->dialogs},
+            bench->folder("empty-program"));
+        frmSelect &window = game.Select();
+        for (auto _ : state) {
+            window.PopulateTQ2(true);
+            benchmark::DoNotOptimize(window.lstQuestions->count());
+        }
+        if (window.lstQuestions->count() != count)
+            state.SkipWithError("the catalogue did not list every set");
+    }
+    bench->pointDocumentsAt("Documents");
+}
+BENCHMARK(BM_PopulateTQ2_DocumentsFolder)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SelectLayoutPass_640x480(benchmark::State &state)
 {

@@ -169,8 +169,9 @@ void frmEditor::ShowLoadedSet(const pryx::QuestionSet &loaded)
 bool frmEditor::ConfirmAppendedNameReplace(const QString &path, const QString &title)
 {
     // The dialog asked about the name as typed; the extension we add can name
-    // another file that exists, which must not be replaced unasked.
-    if (!QFileInfo::exists(path))
+    // another file that exists, which must not be replaced unasked. Something
+    // that is no ordinary file is not asked about: the save refuses it.
+    if (!QFileInfo(path).isFile())
         return true;
     pryx::PromptRequest request;
     request.text = QFileInfo(path).fileName() + QStringLiteral(" already exists.\r\nDo you want to replace it?");

@@ -179,6 +179,10 @@ std::unique_ptr<QDialog> MessageBoxPrompts::build(const PromptRequest &request)
         return std::make_unique<RoomSizedBox>(request);
     auto box = std::make_unique<QMessageBox>(iconOf(request.icon), request.title, request.text,
                                              buttonsOf(request.buttons), request.parent);
+    // Texts carry file names and texts from set files: never read as markup,
+    // which could hide them or grow the box beyond the screen. No box of the
+    // program uses markup.
+    box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(toStandard(defaultAnswerOf(request)));
     return box;
 }

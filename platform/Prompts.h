@@ -39,7 +39,7 @@ public:
               QWidget *parent = nullptr);
 };
 
-// The real one: a modal QMessageBox.
+// The real one: a modal QMessageBox, its text always plain text.
 class MessageBoxPrompts final : public Prompts {
 public:
     PromptAnswer ask(const PromptRequest &request) override;

@@ -6,15 +6,7 @@
 #include "core/questionset/SetWriter.h"
 #include "pryxsets/CsvCommands.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pryx::sets {
 namespace {
@@ -30,11 +22,6 @@ void PrintLine(std::FILE *stream, const QString &text)
     Print(stream, text + QLatin1Char('\n'));
 }
 
-QString ErrorText(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
 int Usage(std::FILE *err)
 {
     Print(err, UsageText());
@@ -47,38 +34,36 @@ int Lookup(const QStringList &args, std::FILE *out)
     return kExitOk;
 }
 
-// 0 when `path` is an ordinary file we may read, else the error number.
-int ReadableFileError(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno;
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0)
-        error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
-    ::close(fd);
-    return error;
-}
-
 int Convert(const QStringList &args, std::FILE *err)
 {
     const QString &input = args[0];
     const QString &output = args[1];
-    // Every key of a missing file reads as its default; converting one would
-    // only produce a set of "Nothing", so it is an error here.
-    if (const int error = ReadableFileError(input)) {
-        PrintLine(err,
-                  QStringLiteral("pryxsets: cannot read %1: %2 (error %3)").arg(input, ErrorText(error)).arg(error));
+    // A .TQA name makes every later reader swap clues and replies; the
+    // current layout goes under a .TQ2 name only.
+    if (IsLegacySetPath(output)) {
+        PrintLine(err, QStringLiteral("pryxsets: cannot write %1: a .TQA name would be read in the older format "
+                                      "with clues and replies swapped; give it a .TQ2 name")
+                           .arg(output));
         return kExitFailed;
     }
-    const QuestionSet set = LoadSetFile(input);
-    const WriteResult result = WriteSetFile(output, set);
+    // The whole file is read once, so a file replaced meanwhile is read as one version.
+    const SetFileReading reading = ReadSetFile(input);
+    if (reading.error) {
+        PrintLine(err, QStringLiteral("pryxsets: cannot read %1: %2 (error %3)")
+                           .arg(input, reading.error.text)
+                           .arg(reading.error.number));
+        return kExitFailed;
+    }
+    // Every key of a file with no set in it reads as its default; converting
+    // it would only write a set of "Nothing", perhaps over the input itself.
+    if (!reading.isSet()) {
+        PrintLine(err, QStringLiteral("pryxsets: cannot convert %1: no question set could be read from it "
+                                      "(binary, empty, or text in an encoding other than UTF-8, UTF-16 with "
+                                      "its byte-order mark, or Windows-1252); nothing was written")
+                           .arg(input));
+        return kExitFailed;
+    }
+    const WriteResult result = WriteSetFile(output, reading.set);
     if (!result.ok) {
         PrintLine(err, QStringLiteral("pryxsets: cannot write %1: %2 (error %3)")
                            .arg(output, result.errorText)
@@ -103,12 +88,66 @@ int List(const QStringList &folders, std::FILE *out, std::FILE *err)
     SortCatalogue(entries);
     QString text;
     for (const CatalogueEntry &entry : entries)
-        text += entry.displayText() + QLatin1Char('\n');
+        text += EscapedForListing(entry.fileName) + QLatin1Char('\t') + EscapedForListing(entry.description) +
+                QLatin1Char('\n');
     Print(out, text);
     return kExitOk;
 }
 
 } // namespace
+
+QString EscapedForListing(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    auto octal = [&out](uint8_t byte) {
+        out += QLatin1Char('\\');
+        out += QLatin1Char(char('0' + (byte >> 6)));
+        out += QLatin1Char(char('0' + ((byte >> 3) & 7)));
+        out += QLatin1Char(char('0' + (byte & 7)));
+    };
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            out += QLatin1String("\\\\");
+            continue;
+        case u'\t':
+            out += QLatin1String("\\t");
+            continue;
+        case u'\n':
+            out += QLatin1String("\\n");
+            continue;
+        case u'\r':
+            out += QLatin1String("\\r");
+            continue;
+        case u'\a':
+            out += QLatin1String("\\a");
+            continue;
+        case u'\b':
+            out += QLatin1String("\\b");
+            continue;
+        case u'\f':
+            out += QLatin1String("\\f");
+            continue;
+        case u'\v':
+            out += QLatin1String("\\v");
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20 || u == 0x7F) {
+            octal(uint8_t(u));
+        } else if (u >= 0x80 && u < 0xA0) {
+            // C1 controls (CSI among them) by their UTF-8 bytes.
+            octal(uint8_t(0xC0 | (u >> 6)));
+            octal(uint8_t(0x80 | (u & 0x3F)));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 QString UsageText()
 {
@@ -117,9 +156,14 @@ QString UsageText()
                           "      Print the value of KEY in SECTION of FILE, or DEFAULT when it is missing.\n"
                           "  pryxsets convert INPUT OUTPUT\n"
                           "      Read the question set INPUT (the older format when it ends in .TQA)\n"
-                          "      and write it to OUTPUT in the .TQ2 format.\n"
+                          "      and write it to OUTPUT in the .TQ2 format. OUTPUT may not end in .TQA;\n"
+                          "      an INPUT in which no set can be read is refused.\n"
                           "  pryxsets list FOLDER...\n"
-                          "      List the question sets of the folders: file name, TAB, description.\n"
+                          "      List the question sets of the folders, one line each: file name, TAB,\n"
+                          "      description. Control characters in names and descriptions are shown\n"
+                          "      as escapes, as ls -b shows them: \\t, \\n, \\r, \\a, \\b, \\f, \\v, others\n"
+                          "      as \\ and three octal digits of each byte (\\033 for escape), and a\n"
+                          "      backslash as \\\\.\n"
                           "  pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]\n"
                           "      Read a question set from a spreadsheet's CSV file (columns Round, Category,\n"
                           "      Answer, Question, and optionally Row, Column and Picture) and write it to\n"

@@ -17,4 +17,9 @@ int RunCommand(const QStringList &arguments, std::FILE *out, std::FILE *err);
 
 QString UsageText();
 
+// A name or description as `list` prints it: control characters as C escapes
+// the way ls -b shows them (\t, \n, \033, ...), a backslash doubled, so that
+// every set is one line and nothing reaches the terminal as a command.
+QString EscapedForListing(const QString &text);
+
 } // namespace pryx::sets

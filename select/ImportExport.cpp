@@ -8,7 +8,6 @@
 #include "platform/Prompts.h"
 #include "select/SetFileCopy.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 
 namespace {
@@ -80,8 +79,9 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
     const QString source = dialog.FileName();
     const QString destination = documents + dialog.FileNameExtOnly();
     bool copy = true;
-    if (QFileInfo::exists(destination) && !pryx::IsSameFile(source, destination)) {
-        // Never replace a set of the same name without asking.
+    // Never replace a set of the same name without asking. Something else of
+    // that name (a pipe, a folder) is never replaced: the copy says so.
+    if (pryx::IsRegularFile(destination) && !pryx::IsSameFile(source, destination)) {
         pryx::PromptRequest question;
         question.text = QStringLiteral("A question file named \"%1\" is already in your documents folder.\n"
                                        "Do you want to replace it?")

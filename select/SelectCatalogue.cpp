@@ -24,12 +24,20 @@ void frmSelect::PopulateTQ2(bool OhHush)
     rememberedProgramFolder_ = pryx::WithTrailingSlash(context_.state.ProgramFolder);
 
     const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, documentsFolder());
+    // All rows go in at once; the description's tooltip is the delegate's,
+    // shown as plain text.
+    QStringList names;
+    names.reserve(entries.size());
+    QStringList texts;
+    texts.reserve(entries.size());
     for (const pryx::CatalogueEntry &entry : entries) {
-        auto *item = new QListWidgetItem(entry.displayText());
-        item->setData(kLocationRole, int(entry.location));
-        item->setToolTip(entry.description);
-        lstQuestions->addItem(item);
+        texts << entry.displayText();
+        names << entry.fileName;
     }
+    lstQuestions->addItems(texts);
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        lstQuestions->item(int(row))->setData(kLocationRole, int(entries[row].location));
+    listDelegate_->measureFirstColumns(names, lstQuestions->font());
     updateTabStop();
     lstQuestions->clearSelection();
 
@@ -52,12 +60,17 @@ QString frmSelect::ResolveSetPath(const QListWidgetItem &entry) const
     return folder + fileName;
 }
 
+// The names are measured when the list is built; a resize only moves the
+// bound.
 void frmSelect::updateTabStop()
 {
-    QStringList texts;
-    for (int row = 0; row < lstQuestions->count(); ++row)
-        texts << lstQuestions->item(row)->text();
+    if (!listDelegate_->measuredWith(lstQuestions->font())) {
+        QStringList names;
+        for (int row = 0; row < lstQuestions->count(); ++row)
+            names << lstQuestions->item(row)->text().section(QLatin1Char('\t'), 0, 0);
+        listDelegate_->measureFirstColumns(names, lstQuestions->font());
+    }
     const int maximum = lstQuestions->width() / 2;
-    listDelegate_->setTabStop(TabbedItemDelegate::TabStopFor(texts, QFontMetrics(lstQuestions->font()), 80, maximum));
+    listDelegate_->setTabStop(listDelegate_->tabStopWithin(80, maximum));
     lstQuestions->viewport()->update();
 }

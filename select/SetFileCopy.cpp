@@ -1,11 +1,14 @@
 #include "select/SetFileCopy.h"
 
+#include "core/questionset/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -36,47 +39,46 @@ bool IsSameFile(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsRegularFile(const QString &path)
+{
+    struct stat info {};
+    return statOf(path, info) && S_ISREG(info.st_mode);
+}
+
 CopyOutcome CopySetFile(const QString &source, const QString &destination)
 {
     if (IsSameFile(source, destination))
         return {false, QStringLiteral("The file cannot be copied onto itself.")};
 
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return {false, in.errorString()};
-    const QFileInfo target(destination);
-    if (target.isDir())
-        return {false, QStringLiteral("%1 is a folder.").arg(destination)};
-    if (target.exists() && !target.isWritable())
-        return {false, QStringLiteral("Permission denied")};
-
-    // Unbuffered, so a write the disk cuts short fails here rather than in a
-    // flush that commit() would not report.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, out.errorString()};
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = in.read(buffer, sizeof buffer);
-        if (got < 0) {
-            out.cancelWriting();
-            return {false, in.errorString()};
+    // Opened without blocking and taken only when it is an ordinary file: a
+    // pipe would hold the window for ever, a device fill the disk.
+    pryx::RegularFileReader in(source);
+    if (!in.isOpen())
+        return {false, in.error().text};
+    const qint64 size = in.size();
+    const pryx::FileError error = pryx::ReplaceFile(destination, [&in, size](int fd) -> pryx::FileError {
+        const pryx::FileError changed{EAGAIN, QStringLiteral("The file changed while it was being copied.")};
+        constexpr qsizetype kBlock = 64 * 1024;
+        const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(kBlock));
+        qint64 copied = 0;
+        for (;;) {
+            // One byte more than the file should still hold shows it growing.
+            const qsizetype wanted = qsizetype(std::min<qint64>(kBlock, size - copied + 1));
+            const qsizetype got = in.read(buffer.get(), wanted);
+            if (got < 0)
+                return in.error();
+            if (got == 0)
+                break;
+            if (copied + got > size)
+                return changed;
+            if (!pryx::WriteAll(fd, buffer.get(), got))
+                return pryx::ErrorFromNumber(errno);
+            copied += got;
         }
-        if (got == 0)
-            break;
-        if (out.write(buffer, got) != got) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return {false, error};
-        }
-    }
-    if (!out.flush() || out.size() != in.size()) {
-        const QString error = out.errorString();
-        out.cancelWriting();
-        return {false, error};
-    }
-    if (!out.commit())
-        return {false, out.errorString()};
+        return copied == size ? pryx::FileError{} : changed;
+    });
+    if (error)
+        return {false, error.text};
     return {true, QString()};
 }
 

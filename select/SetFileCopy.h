@@ -2,7 +2,9 @@
 // Whole-file copies for importing and exporting question sets. A copy never
 // touches its source, never copies a file onto itself, and never leaves a
 // half-written destination: the new file is written beside the old one and
-// renamed over it only when complete.
+// renamed over it only when complete (pryx::ReplaceFile: through links, the
+// old file's owner and mode kept, pipes and devices refused). The source
+// must be an ordinary file; one that changes size during the copy fails it.
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +12,14 @@ namespace pryx {
 
 struct CopyOutcome {
     bool ok = false;
-    QString error; // the platform's description of what went wrong
+    QString error; // the platform's description of what went wrong ("No space left on device")
 };
 
 // True when both names lead to the same existing file (also through links).
 bool IsSameFile(const QString &a, const QString &b);
+
+// True when the name leads (through links) to an existing ordinary file.
+bool IsRegularFile(const QString &path);
 
 // Copies source to destination, replacing a file of that name.
 CopyOutcome CopySetFile(const QString &source, const QString &destination);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 30)
-# on a copy of the seed corpus. Any crash, hang, leak or sanitizer report fails.
+# on a copy of the seed corpus, with the format's tokens as a dictionary. Any
+# crash, hang, leak or sanitizer report fails.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +10,10 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal)
 
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
 cmake --preset fuzz >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -20,10 +23,13 @@ for t in "${targets[@]}"; do
     echo "== $t for ${seconds}s"
     set +e
     ./build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
+        -dict=fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
     status=$?
     set -e
-    tail -n 12 "$work/log"
+    # Coverage at the start (the seeds) and at the end.
+    grep -m1 'INITED' "$work/log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$work/log" | tail -n 1 || true
+    tail -n 6 "$work/log"
     if [ "$status" -ne 0 ]; then
         echo "$t failed; its log and crash input are kept in $work"
         exit 1

@@ -28,8 +28,9 @@ QString SetDescription(const QString &path);
 bool IsValidDescription(const QString &description);
 
 // The valid sets of one folder: ordinary files (no hidden files, no folders,
-// no devices) whose name ends in ".TQ2" in any letter case, in directory
-// order. `folderWithSlash` ends in "/"; a missing slash is tolerated.
+// no devices, nothing over kMaxSetFileBytes) whose name ends in ".TQ2" in any
+// letter case, in directory order. A crowded folder is read by a few threads.
+// `folderWithSlash` ends in "/"; a missing slash is tolerated.
 QVector<CatalogueEntry> ScanSetFolder(const QString &folderWithSlash, SetLocation location);
 
 // Ascending by display text, letter case ignored; stable, so entries with equal

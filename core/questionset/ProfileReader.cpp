@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace pryx {
 namespace {
@@ -276,54 +274,63 @@ private:
     bool valueCut_ = false;
 };
 
-// Read-only access to an ordinary file; FIFOs, devices and folders are refused
-// so that a lookup can never block or read without end.
-class RegularFile {
+// One block of the file as the lookup reads it. Every block but the last is
+// kChunkBytes long; `last` is set when a short block shows the end was reached.
+struct Block {
+    const uint8_t *data = nullptr;
+    qsizetype size = 0; // 0: the end of the file
+    bool last = false;
+};
+
+// The blocks of an open file; never more than kMaxSetFileBytes in all, even
+// when the file grows while it is read.
+class FileBlocks {
 public:
-    explicit RegularFile(const QString &path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (name.isEmpty() || name.contains('\0'))
-            return;
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd_ < 0)
-            return;
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~RegularFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RegularFile(const RegularFile &) = delete;
-    RegularFile &operator=(const RegularFile &) = delete;
+    explicit FileBlocks(RegularFileReader &file) : file_(file), buffer_(ThreadBuffer()) {}
 
-    bool isOpen() const { return fd_ >= 0; }
-
-    // Fills up to `size` bytes; 0 at the end of the file, -1 on a read error.
-    qsizetype read(char *buffer, qsizetype size)
+    // False on a read error or when the file has outgrown any set.
+    bool next(Block &block)
     {
-        qsizetype total = 0;
-        while (total < size) {
-            const ssize_t got = ::read(fd_, buffer + total, size_t(size - total));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -1;
-            }
-            if (got == 0)
-                break;
-            total += got;
-        }
-        return total;
+        const qsizetype got = file_.read(buffer_.get(), kChunkBytes);
+        if (got < 0)
+            return false;
+        total_ += got;
+        if (total_ > kMaxSetFileBytes)
+            return false;
+        block = {reinterpret_cast<const uint8_t *>(buffer_.get()), got, got < kChunkBytes};
+        return true;
     }
 
 private:
-    int fd_ = -1;
+    // One block buffer per thread, kept: a scan of many files allocates none.
+    static std::unique_ptr<char[]> &ThreadBuffer()
+    {
+        thread_local std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
+        return buffer;
+    }
+
+    RegularFileReader &file_;
+    std::unique_ptr<char[]> &buffer_;
+    qint64 total_ = 0;
+};
+
+// The same blocks cut from bytes in memory, so that a snapshot answers
+// exactly as the file would.
+class MemoryBlocks {
+public:
+    explicit MemoryBlocks(QByteArrayView bytes) : bytes_(bytes) {}
+
+    bool next(Block &block)
+    {
+        const qsizetype size = std::min(kChunkBytes, bytes_.size() - position_);
+        block = {reinterpret_cast<const uint8_t *>(bytes_.data()) + position_, size, size < kChunkBytes};
+        position_ += size;
+        return true;
+    }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype position_ = 0;
 };
 
 bool IsAscii(const std::vector<uint8_t> &bytes)
@@ -351,28 +358,35 @@ QString DecodeUtf8Value(const std::vector<uint8_t> &bytes, bool cut)
     return QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), length);
 }
 
-std::optional<QString> LookupSingleByte(RegularFile &file, std::unique_ptr<char[]> &buffer, qsizetype got,
-                                        bool utf8Marked, const RequestedName &section, const RequestedName &key)
+template <typename Blocks>
+std::optional<QString> LookupSingleByte(Blocks &blocks, Block block, bool utf8Marked, const RequestedName &section,
+                                        const RequestedName &key)
 {
     const qsizetype offset = utf8Marked ? 3 : 0;
-    const auto *bytes = reinterpret_cast<const uint8_t *>(buffer.get());
-    if (std::memchr(bytes + offset, 0, size_t(std::min(got, kBinarySniffBytes) - offset)) != nullptr)
+    if (std::memchr(block.data + offset, 0, size_t(std::min(block.size, kBinarySniffBytes) - offset)) != nullptr)
         return std::nullopt;
 
+    // Blocks are checked for UTF-8 only once the next one is needed, so the
+    // usual lookup in a small file with a plain ASCII value checks nothing.
     Utf8Validator validator;
     SectionKeyScanner<uint8_t> scanner(section, key);
-    validator.feed(bytes + offset, got - offset);
-    scanner.feed(bytes + offset, got - offset);
+    Block unchecked{block.data + offset, block.size - offset, block.last};
+    auto nextBlock = [&] {
+        validator.feed(unchecked.data, unchecked.size);
+        if (!blocks.next(block))
+            return false;
+        unchecked = block;
+        return true;
+    };
+    scanner.feed(block.data + offset, block.size - offset);
     while (scanner.progress() == Progress::Continue) {
-        got = file.read(buffer.get(), kChunkBytes);
-        if (got < 0)
+        if (!nextBlock())
             return std::nullopt;
-        if (got == 0) {
+        if (block.size == 0) {
             scanner.finish();
             break;
         }
-        validator.feed(bytes, got);
-        scanner.feed(bytes, got);
+        scanner.feed(block.data, block.size);
     }
     if (scanner.progress() != Progress::Found)
         return std::nullopt;
@@ -382,56 +396,57 @@ std::optional<QString> LookupSingleByte(RegularFile &file, std::unique_ptr<char[
         return QString::fromLatin1(reinterpret_cast<const char *>(value.data()), qsizetype(value.size()));
     if (utf8Marked)
         return DecodeUtf8Value(value, scanner.valueCut());
-    // An unmarked file is UTF-8 only when all of it is; read on to settle that.
-    while (validator.stillValid()) {
-        got = file.read(buffer.get(), kChunkBytes);
-        if (got < 0)
+    // An unmarked file is UTF-8 when the bytes read so far are; a character
+    // that runs on past them is read to its end first.
+    validator.feed(unchecked.data, unchecked.size);
+    bool atEnd = block.size == 0 || block.last;
+    while (validator.stillValid() && !validator.completeAndValid() && !atEnd) {
+        if (!blocks.next(block))
             return std::nullopt;
-        if (got == 0)
-            break;
-        validator.feed(bytes, got);
+        atEnd = block.size == 0 || block.last;
+        validator.feed(block.data, block.size);
     }
     if (validator.completeAndValid())
         return DecodeUtf8Value(value, scanner.valueCut());
     return DecodeWindows1252(QByteArrayView(value.data(), qsizetype(value.size())));
 }
 
-std::optional<QString> LookupUtf16(RegularFile &file, std::unique_ptr<char[]> &buffer, qsizetype got, bool bigEndian,
-                                   const RequestedName &section, const RequestedName &key)
+template <typename Blocks>
+std::optional<QString> LookupUtf16(Blocks &blocks, Block block, bool bigEndian, const RequestedName &section,
+                                   const RequestedName &key)
 {
     std::vector<char16_t> units;
-    int carry = -1; // an odd byte left over from the previous chunk
-    auto toUnits = [&](const char *data, qsizetype size) {
+    int carry = -1; // an odd byte left over from the previous block
+    auto toUnits = [&](const uint8_t *data, qsizetype size) {
         units.clear();
         qsizetype i = 0;
         auto unitOf = [bigEndian](uint8_t first, uint8_t second) {
             return bigEndian ? char16_t((first << 8) | second) : char16_t((second << 8) | first);
         };
         if (carry >= 0 && size > 0) {
-            units.push_back(unitOf(uint8_t(carry), uint8_t(data[0])));
+            units.push_back(unitOf(uint8_t(carry), data[0]));
             carry = -1;
             i = 1;
         }
         for (; i + 1 < size; i += 2)
-            units.push_back(unitOf(uint8_t(data[i]), uint8_t(data[i + 1])));
+            units.push_back(unitOf(data[i], data[i + 1]));
         if (i < size)
-            carry = uint8_t(data[i]);
+            carry = data[i];
     };
 
-    toUnits(buffer.get() + 2, got - 2);
+    toUnits(block.data + 2, block.size - 2);
     if (std::find(units.begin(), units.end(), u'\0') != units.end())
         return std::nullopt;
     SectionKeyScanner<char16_t> scanner(section, key);
     scanner.feed(units.data(), qsizetype(units.size()));
     while (scanner.progress() == Progress::Continue) {
-        got = file.read(buffer.get(), kChunkBytes);
-        if (got < 0)
+        if (!blocks.next(block))
             return std::nullopt;
-        if (got == 0) {
+        if (block.size == 0) {
             scanner.finish();
             break;
         }
-        toUnits(buffer.get(), got);
+        toUnits(block.data, block.size);
         scanner.feed(units.data(), qsizetype(units.size()));
     }
     if (scanner.progress() != Progress::Found)
@@ -440,30 +455,51 @@ std::optional<QString> LookupUtf16(RegularFile &file, std::unique_ptr<char[]> &b
     return QString(reinterpret_cast<const QChar *>(value.data()), qsizetype(value.size()));
 }
 
-std::optional<QString> LookupInFile(const QString &sectionName, const QString &keyName, const QString &path)
+template <typename Blocks>
+std::optional<QString> LookupIn(Blocks &blocks, const QString &sectionName, const QString &keyName)
 {
-    RegularFile file(path);
-    if (!file.isOpen())
-        return std::nullopt;
-    auto buffer = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
-    const qsizetype got = file.read(buffer.get(), kChunkBytes);
-    if (got <= 0)
+    Block first;
+    if (!blocks.next(first) || first.size == 0)
         return std::nullopt;
 
     const RequestedName section(sectionName);
     const RequestedName key(keyName);
-    const auto *b = reinterpret_cast<const uint8_t *>(buffer.get());
-    if (got >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
-        return LookupUtf16(file, buffer, got, b[0] == 0xFE, section, key);
-    const bool utf8Marked = got >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-    return LookupSingleByte(file, buffer, got, utf8Marked, section, key);
+    const uint8_t *b = first.data;
+    if (first.size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return LookupUtf16(blocks, first, b[0] == 0xFE, section, key);
+    const bool utf8Marked = first.size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    return LookupSingleByte(blocks, first, utf8Marked, section, key);
+}
+
+std::optional<QString> LookupInFile(RegularFileReader &file, const QString &section, const QString &key)
+{
+    if (!file.isOpen() || file.size() > kMaxSetFileBytes)
+        return std::nullopt; // a file that size is no set, and is not read at all
+    FileBlocks blocks(file);
+    return LookupIn(blocks, section, key);
+}
+
+bool SameState(const struct stat &a, const struct stat &b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 } // namespace
 
 QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue, const QString &path)
 {
-    if (std::optional<QString> value = LookupInFile(section, key, path))
+    RegularFileReader file(path);
+    if (std::optional<QString> value = LookupInFile(file, section, key))
+        return *value;
+    return DefaultText(defaultValue);
+}
+
+QString ProfileLookupAt(int folderFd, const QByteArray &name, const QString &section, const QString &key,
+                        const QString &defaultValue)
+{
+    RegularFileReader file(folderFd, name);
+    if (std::optional<QString> value = LookupInFile(file, section, key))
         return *value;
     return DefaultText(defaultValue);
 }
@@ -471,6 +507,67 @@ QString ProfileLookup(const QString &section, const QString &key, const QString 
 QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue, const QString &path)
 {
     QString value = ProfileLookup(section, key, defaultValue, path);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+ProfileSnapshot ProfileSnapshot::Read(const QString &path)
+{
+    ProfileSnapshot snapshot;
+    // A file rewritten in place while it is read is read again; one replaced
+    // by a rename is not, as the open file stays the old one.
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        RegularFileReader file(path);
+        if (!file.isOpen()) {
+            snapshot.error_ = file.error();
+            return snapshot;
+        }
+        if (file.size() > kMaxSetFileBytes) {
+            snapshot.error_ = ErrorFromNumber(EFBIG);
+            return snapshot;
+        }
+        QByteArray bytes(qsizetype(file.size()) + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        for (;;) {
+            const qsizetype n = file.read(bytes.data() + got, bytes.size() - got);
+            if (n < 0) {
+                snapshot.error_ = file.error();
+                return snapshot;
+            }
+            got += n;
+            if (got < bytes.size())
+                break;
+            if (bytes.size() > kMaxSetFileBytes) { // it grew beyond any set
+                snapshot.error_ = ErrorFromNumber(EFBIG);
+                return snapshot;
+            }
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxSetFileBytes + 1));
+        }
+        bytes.resize(got);
+        snapshot.bytes_ = bytes;
+        struct stat now {};
+        if (file.statNow(now) && SameState(now, file.info()))
+            break;
+    }
+    return snapshot;
+}
+
+std::optional<QString> ProfileSnapshot::find(const QString &section, const QString &key) const
+{
+    MemoryBlocks blocks(bytes_);
+    return LookupIn(blocks, section, key);
+}
+
+QString ProfileSnapshot::lookup(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    if (std::optional<QString> value = find(section, key))
+        return *value;
+    return DefaultText(defaultValue);
+}
+
+QString ProfileSnapshot::readValue(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    QString value = lookup(section, key, defaultValue);
     return value.isEmpty() ? defaultValue : value;
 }
 

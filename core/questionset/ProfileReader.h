@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/questionset/SafeFile.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace pryx {
 
@@ -23,16 +28,53 @@ inline constexpr int kProfileValueLimit = 1999;
 //  - one pair of equal quotation marks (" or ') around the whole value is
 //    removed; the value is cut to 1999 bytes, never inside a character.
 // Encoding: UTF-16 when the file starts with its byte-order mark, UTF-8 when it
-// starts with the UTF-8 mark or all of its bytes are valid UTF-8, otherwise
-// Windows-1252. A file that is missing, not an ordinary file, unreadable or
-// binary (a NUL among its first 64 KiB) reads as if every key were missing.
-// The file is streamed once, at most up to the answer (plus, for a value with
-// non-ASCII bytes in an unmarked file, the rest of the file to settle the
-// encoding); memory stays bounded whatever the file holds.
+// starts with the UTF-8 mark, otherwise UTF-8 when the bytes read up to the
+// answer are valid UTF-8, else Windows-1252. The file is read in blocks of
+// 64 KiB, so for every file up to that size (every real set) the choice rests
+// on the whole file; in a bigger one it rests on the blocks up to the one
+// holding the answer (and on the next, if a character runs across into it).
+// A file that is missing, not an ordinary file, unreadable, binary (a NUL
+// among its first 64 KiB) or larger than kMaxSetFileBytes reads as if every
+// key were missing; the file is read at most up to the answer, and never
+// beyond kMaxSetFileBytes, so memory and time stay bounded whatever it holds.
 QString ProfileLookup(const QString &section, const QString &key, const QString &defaultValue, const QString &path);
+
+// The same lookup for the file `name` (the file system's bytes) in the open
+// folder `folderFd`, which spares a scan of many files the walk along the path.
+QString ProfileLookupAt(int folderFd, const QByteArray &name, const QString &section, const QString &key,
+                        const QString &defaultValue);
 
 // The editor's form: like ProfileLookup, but an empty result gives `defaultValue`,
 // so an empty value and a missing key read the same.
 QString ReadProfileValue(const QString &section, const QString &key, const QString &defaultValue, const QString &path);
+
+// A set file read once, whole: every lookup answers from the same bytes,
+// exactly as ProfileLookup would from a file that holds them, so a file that
+// is replaced meanwhile never mixes two versions.
+class ProfileSnapshot {
+public:
+    // No file: every key is missing.
+    ProfileSnapshot() = default;
+    explicit ProfileSnapshot(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    // Reads the ordinary file at `path` (without blocking, at most
+    // kMaxSetFileBytes); a file changed in place while it was read is read
+    // again. On failure the snapshot is empty and error() says why.
+    static ProfileSnapshot Read(const QString &path);
+
+    const FileError &error() const { return error_; }
+    const QByteArray &bytes() const { return bytes_; }
+
+    // The value of `key` in `section`, or nothing when it is missing.
+    std::optional<QString> find(const QString &section, const QString &key) const;
+    // ProfileLookup on these bytes.
+    QString lookup(const QString &section, const QString &key, const QString &defaultValue) const;
+    // ReadProfileValue on these bytes.
+    QString readValue(const QString &section, const QString &key, const QString &defaultValue) const;
+
+private:
+    QByteArray bytes_;
+    FileError error_;
+};
 
 } // namespace pryx

@@ -10,28 +10,46 @@ namespace {
 const QString kNothing = QStringLiteral("Nothing");
 const QString kNoneMark = QStringLiteral("-> NONE <-");
 const QString kPictureKey = QStringLiteral("Picture");
-// The default that tells a missing key from a present one: no value holds a
-// line break.
-const QString kAbsent = QStringLiteral("\n-absent-\n.");
 
 struct PairKeys {
     QString answer;   // key that holds the clue
     QString question; // key that holds the reply
 };
 
-PairKeys PairKeysFor(const QString &path)
+PairKeys PairKeysFor(bool legacy)
 {
-    if (IsLegacySetPath(path))
+    if (legacy)
         return {QStringLiteral("Question"), QStringLiteral("Answer")};
     return {QStringLiteral("Answer"), QStringLiteral("Question")};
 }
 
+// The editor's lookups (ReadProfileValue) in one snapshot, counting the keys
+// that were there.
+class SetReader {
+public:
+    explicit SetReader(const ProfileSnapshot &snapshot) : snapshot_(snapshot) {}
+
+    QString value(const QString &section, const QString &key, const QString &defaultValue)
+    {
+        const std::optional<QString> found = snapshot_.find(section, key);
+        if (!found)
+            return defaultValue;
+        ++keysFound;
+        return found->isEmpty() ? defaultValue : *found;
+    }
+
+    int keysFound = 0;
+
+private:
+    const ProfileSnapshot &snapshot_;
+};
+
 // Titles 1..5 of a round; the first missing or empty one ends the list.
 // Returns the round's category count.
-int16_t ReadFurtherTitles(const QString &path, const QString &roundSection, std::array<CategoryEntry, 6> &round)
+int16_t ReadFurtherTitles(SetReader &reader, const QString &roundSection, std::array<CategoryEntry, 6> &round)
 {
     for (int i = 1; i < 6; ++i) {
-        const QString title = ReadProfileValue(roundSection, QStringLiteral("Category%1").arg(i), kNoneMark, path);
+        const QString title = reader.value(roundSection, QStringLiteral("Category%1").arg(i), kNoneMark);
         if (title == kNoneMark) {
             round[i].Title.clear();
             return int16_t(i);
@@ -41,53 +59,47 @@ int16_t ReadFurtherTitles(const QString &path, const QString &roundSection, std:
     return 6;
 }
 
-void ReadPairs(const QString &path, const PairKeys &keys, int roundNumber, int count,
-               std::array<CategoryEntry, 6> &round)
+void ReadPairs(SetReader &reader, const PairKeys &keys, int roundNumber, int count, std::array<CategoryEntry, 6> &round)
 {
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Round%1Category%2").arg(roundNumber).arg(i);
         for (int j = 0; j < 5; ++j) {
-            round[i].Answers[j] = ReadProfileValue(section, keys.answer + QString::number(j), kNothing, path);
-            round[i].Questions[j] = ReadProfileValue(section, keys.question + QString::number(j), kNothing, path);
-            round[i].Pictures[j] = ReadProfileValue(section, kPictureKey + QString::number(j), QString(), path);
+            round[i].Answers[j] = reader.value(section, keys.answer + QString::number(j), kNothing);
+            round[i].Questions[j] = reader.value(section, keys.question + QString::number(j), kNothing);
+            round[i].Pictures[j] = reader.value(section, kPictureKey + QString::number(j), QString());
         }
     }
 }
 
 // A value as the file holds it: empty stays empty; a missing key gives `fallback`.
-QString ValueAsWritten(const QString &section, const QString &key, const QString &fallback, const QString &path)
+QString ValueAsWritten(const ProfileSnapshot &file, const QString &section, const QString &key, const QString &fallback)
 {
-    const QString value = ProfileLookup(section, key, kAbsent, path);
-    return value == kAbsent ? fallback : value;
-}
-
-bool KeyPresent(const QString &section, const QString &key, const QString &path)
-{
-    return ProfileLookup(section, key, kAbsent, path) != kAbsent;
+    return file.find(section, key).value_or(fallback);
 }
 
 // Titles 1..5 of a round while their keys are present; returns the count.
-int16_t ReadTitlesAsWritten(const QString &path, const QString &roundSection, std::array<CategoryEntry, 6> &round)
+int16_t ReadTitlesAsWritten(const ProfileSnapshot &file, const QString &roundSection,
+                            std::array<CategoryEntry, 6> &round)
 {
     for (int i = 1; i < 6; ++i) {
-        const QString title = ProfileLookup(roundSection, QStringLiteral("Category%1").arg(i), kAbsent, path);
-        if (title == kAbsent)
+        const std::optional<QString> title = file.find(roundSection, QStringLiteral("Category%1").arg(i));
+        if (!title)
             return int16_t(i);
-        round[i].Title = title;
+        round[i].Title = *title;
     }
     return 6;
 }
 
-void ReadPairsAsWritten(const QString &path, const PairKeys &keys, int roundNumber, int count,
+void ReadPairsAsWritten(const ProfileSnapshot &file, const PairKeys &keys, int roundNumber, int count,
                         std::array<CategoryEntry, 6> &round)
 {
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Round%1Category%2").arg(roundNumber).arg(i);
         for (int j = 0; j < 5; ++j) {
             const QString number = QString::number(j);
-            round[i].Answers[j] = ValueAsWritten(section, keys.answer + number, kNothing, path);
-            round[i].Questions[j] = ValueAsWritten(section, keys.question + number, kNothing, path);
-            round[i].Pictures[j] = ValueAsWritten(section, kPictureKey + number, QString(), path);
+            round[i].Answers[j] = ValueAsWritten(file, section, keys.answer + number, kNothing);
+            round[i].Questions[j] = ValueAsWritten(file, section, keys.question + number, kNothing);
+            round[i].Pictures[j] = ValueAsWritten(file, section, kPictureKey + number, QString());
         }
     }
 }
@@ -119,38 +131,54 @@ int16_t EditorTimerValue(const QString &timerText)
     return value;
 }
 
-void LoadSetFile(const QString &path, QuestionSet &set)
+int LoadSetFile(const ProfileSnapshot &snapshot, bool legacy, QuestionSet &set)
 {
-    const PairKeys keys = PairKeysFor(path);
+    const PairKeys keys = PairKeysFor(legacy);
     const QString round1 = QStringLiteral("Round1");
     const QString round2 = QStringLiteral("Round2");
     const QString final = QStringLiteral("Final");
+    SetReader reader(snapshot);
 
-    set.Description = ReadProfileValue(round1, QStringLiteral("Description"), QString(), path);
-    set.Timer = EditorTimerValue(ReadProfileValue(round1, QStringLiteral("Timer"), QString(), path));
+    set.Description = reader.value(round1, QStringLiteral("Description"), QString());
+    set.Timer = EditorTimerValue(reader.value(round1, QStringLiteral("Timer"), QString()));
 
     auto &first = set.Categories[0];
-    first[0].Title = ReadProfileValue(round1, QStringLiteral("Category0"), kNothing, path);
-    set.CategoryCount[0] = ReadFurtherTitles(path, round1, first);
-    ReadPairs(path, keys, 1, set.CategoryCount[0], first);
+    first[0].Title = reader.value(round1, QStringLiteral("Category0"), kNothing);
+    set.CategoryCount[0] = ReadFurtherTitles(reader, round1, first);
+    ReadPairs(reader, keys, 1, set.CategoryCount[0], first);
 
     auto &second = set.Categories[1];
-    const QString secondTitle = ReadProfileValue(round2, QStringLiteral("Category0"), kNoneMark, path);
+    const QString secondTitle = reader.value(round2, QStringLiteral("Category0"), kNoneMark);
     if (secondTitle == kNoneMark) {
         set.RoundCount = 1;
         second[0].Title.clear();
     } else {
         set.RoundCount = 2;
         second[0].Title = secondTitle;
-        set.CategoryCount[1] = ReadFurtherTitles(path, round2, second);
-        ReadPairs(path, keys, 2, set.CategoryCount[1], second);
+        set.CategoryCount[1] = ReadFurtherTitles(reader, round2, second);
+        ReadPairs(reader, keys, 2, set.CategoryCount[1], second);
     }
 
     CategoryEntry &last = set.Categories[kFinalRoundIndex][0];
-    last.Title = ReadProfileValue(final, QStringLiteral("Category"), kNoneMark, path);
-    last.Answers[0] = ReadProfileValue(final, keys.answer, kNothing, path);
-    last.Questions[0] = ReadProfileValue(final, keys.question, kNothing, path);
-    last.Pictures[0] = ReadProfileValue(final, kPictureKey, QString(), path);
+    last.Title = reader.value(final, QStringLiteral("Category"), kNoneMark);
+    last.Answers[0] = reader.value(final, keys.answer, kNothing);
+    last.Questions[0] = reader.value(final, keys.question, kNothing);
+    last.Pictures[0] = reader.value(final, kPictureKey, QString());
+    return reader.keysFound;
+}
+
+SetFileReading ReadSetFile(const QString &path)
+{
+    SetFileReading reading;
+    const ProfileSnapshot snapshot = ProfileSnapshot::Read(path);
+    reading.error = snapshot.error();
+    reading.keysFound = LoadSetFile(snapshot, IsLegacySetPath(path), reading.set);
+    return reading;
+}
+
+void LoadSetFile(const QString &path, QuestionSet &set)
+{
+    LoadSetFile(ProfileSnapshot::Read(path), IsLegacySetPath(path), set);
 }
 
 QuestionSet LoadSetFile(const QString &path)
@@ -162,35 +190,36 @@ QuestionSet LoadSetFile(const QString &path)
 
 QuestionSet ReadSetAsWritten(const QString &path)
 {
-    const PairKeys keys = PairKeysFor(path);
+    const ProfileSnapshot file = ProfileSnapshot::Read(path);
+    const PairKeys keys = PairKeysFor(IsLegacySetPath(path));
     const QString round1 = QStringLiteral("Round1");
     const QString round2 = QStringLiteral("Round2");
     const QString final = QStringLiteral("Final");
     QuestionSet set;
 
-    set.Description = ValueAsWritten(round1, QStringLiteral("Description"), QString(), path);
-    set.Timer = EditorTimerValue(ProfileLookup(round1, QStringLiteral("Timer"), QString(), path));
+    set.Description = ValueAsWritten(file, round1, QStringLiteral("Description"), QString());
+    set.Timer = EditorTimerValue(ValueAsWritten(file, round1, QStringLiteral("Timer"), QString()));
 
     auto &first = set.Categories[0];
-    first[0].Title = ValueAsWritten(round1, QStringLiteral("Category0"), kNothing, path);
-    set.CategoryCount[0] = ReadTitlesAsWritten(path, round1, first);
-    ReadPairsAsWritten(path, keys, 1, set.CategoryCount[0], first);
+    first[0].Title = ValueAsWritten(file, round1, QStringLiteral("Category0"), kNothing);
+    set.CategoryCount[0] = ReadTitlesAsWritten(file, round1, first);
+    ReadPairsAsWritten(file, keys, 1, set.CategoryCount[0], first);
 
     auto &second = set.Categories[1];
-    if (KeyPresent(round2, QStringLiteral("Category0"), path)) {
+    if (const std::optional<QString> title = file.find(round2, QStringLiteral("Category0"))) {
         set.RoundCount = 2;
-        second[0].Title = ProfileLookup(round2, QStringLiteral("Category0"), QString(), path);
-        set.CategoryCount[1] = ReadTitlesAsWritten(path, round2, second);
-        ReadPairsAsWritten(path, keys, 2, set.CategoryCount[1], second);
+        second[0].Title = *title;
+        set.CategoryCount[1] = ReadTitlesAsWritten(file, round2, second);
+        ReadPairsAsWritten(file, keys, 2, set.CategoryCount[1], second);
     } else {
         set.RoundCount = 1;
     }
 
     CategoryEntry &last = set.Categories[kFinalRoundIndex][0];
-    last.Title = ValueAsWritten(final, QStringLiteral("Category"), kNoneMark, path);
-    last.Answers[0] = ValueAsWritten(final, keys.answer, kNothing, path);
-    last.Questions[0] = ValueAsWritten(final, keys.question, kNothing, path);
-    last.Pictures[0] = ValueAsWritten(final, kPictureKey, QString(), path);
+    last.Title = ValueAsWritten(file, final, QStringLiteral("Category"), kNoneMark);
+    last.Answers[0] = ValueAsWritten(file, final, keys.answer, kNothing);
+    last.Questions[0] = ValueAsWritten(file, final, keys.question, kNothing);
+    last.Pictures[0] = ValueAsWritten(file, final, kPictureKey, QString());
     return set;
 }
 

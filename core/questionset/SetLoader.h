@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/questionset/ProfileReader.h"
 #include "core/questionset/QuestionSet.h"
 
 #include <QString>
@@ -20,8 +21,28 @@ int16_t EditorTimerValue(const QString &timerText);
 // at `path` with the editor's loading rules (every lookup a ReadProfileValue).
 // A path ending in ".TQA" (any case) is read with the older format's keys:
 // "Question" j holds the clue and "Answer" j the reply. A clue's picture is
-// the value of "Picture" j (in "[Final]", "Picture"); empty when missing.
+// the value of "Picture" j (in "[Final]", "Picture"); empty when missing. The
+// file is read once, whole (ProfileSnapshot), so a file replaced meanwhile
+// never mixes versions.
 void LoadSetFile(const QString &path, QuestionSet &set);
+
+// The same rules on a snapshot; `legacy` chooses the older format's keys.
+// Returns how many of the looked-up keys the file holds.
+int LoadSetFile(const ProfileSnapshot &snapshot, bool legacy, QuestionSet &set);
+
+// A set file read for conversion: the set, why the file could not be read,
+// and whether it held a set at all.
+struct SetFileReading {
+    QuestionSet set;
+    FileError error;   // the file could not be read
+    int keysFound = 0; // keys of a set that the file holds
+
+    // True when the file was read and holds at least one key of a set: a
+    // binary file, text in an encoding the reader does not know, or text
+    // without such keys gives a set of defaults only, which is no set.
+    bool isSet() const { return !error && keysFound > 0; }
+};
+SetFileReading ReadSetFile(const QString &path);
 
 // The same, starting from a default-constructed (new) set with empty texts.
 QuestionSet LoadSetFile(const QString &path);

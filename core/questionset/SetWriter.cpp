@@ -1,19 +1,9 @@
 #include "core/questionset/SetWriter.h"
 
+#include "core/questionset/SafeFile.h"
 #include "core/questionset/TextEncoding.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pryx {
 namespace {
@@ -43,59 +33,6 @@ void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 
 int UsableCount(int16_t count)
 {
     return std::clamp<int>(count, 0, 6);
-}
-
-WriteResult Failure(int error)
-{
-    WriteResult result;
-    result.errorNumber = error;
-    result.errorText = QString::fromStdString(std::generic_category().message(error));
-    return result;
-}
-
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// The file that a save replaces: a symbolic link is followed, so the link stays.
-QString SaveTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
-}
-
-// Creates a fresh file beside `target`; -1 with errno set on failure.
-int CreateSibling(const QString &target, QByteArray &siblingName)
-{
-    static std::atomic<unsigned> counter{0};
-    const QFileInfo info(target);
-    const QString folder = info.path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name =
-            QStringLiteral("%1/.%2.%3-%4.tmp").arg(folder, info.fileName()).arg(::getpid()).arg(counter.fetch_add(1));
-        siblingName = QFile::encodeName(name);
-        const int fd = ::open(siblingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 } // namespace
@@ -163,44 +100,11 @@ bool SetFileUsesUtf8(const QuestionSet &set)
 
 WriteResult WriteSetFile(const QString &path, const QuestionSet &set)
 {
-    const QByteArray bytes = SetFileBytes(set);
-    const QString target = SaveTarget(path);
-    const QByteArray targetName = QFile::encodeName(target);
-    if (targetName.isEmpty())
-        return Failure(ENOENT);
-
-    struct stat existing {};
-    const bool exists = ::stat(targetName.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return Failure(EISDIR);
-    if (exists && ::access(targetName.constData(), W_OK) != 0)
-        return Failure(errno); // a read-only file stays read-only and unchanged
-
-    QByteArray siblingName;
-    const int fd = CreateSibling(target, siblingName);
-    if (fd < 0)
-        return Failure(errno);
-
-    bool written = WriteAll(fd, bytes);
-    if (written && exists)
-        written = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    if (written)
-        written = ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(siblingName.constData(), targetName.constData()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(siblingName.constData());
-        return Failure(error);
-    }
+    const FileError error = ReplaceFile(path, SetFileBytes(set));
     WriteResult result;
-    result.ok = true;
+    result.ok = !error;
+    result.errorNumber = error.number;
+    result.errorText = error.text;
     return result;
 }
 

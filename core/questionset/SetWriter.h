@@ -28,9 +28,11 @@ QByteArray SetFileBytes(const QuestionSet &set);
 // True when SetFileBytes gives UTF-8 rather than Windows-1252 for this set.
 bool SetFileUsesUtf8(const QuestionSet &set);
 
-// Writes the set to `path` safely: into a new file in the same folder, synced,
-// then renamed over the old one. On failure the old file is untouched, no
-// partial file is left behind, and the result carries errno and its text.
+// Writes the set to `path` safely (ReplaceFile): into a new file in the same
+// folder, synced, then renamed over the old one, at the end of its chain of
+// links, keeping its mode and owner; a pipe, device or another user's file is
+// refused. On failure the old file is untouched, no partial file is left
+// behind, and the result carries errno and its text.
 WriteResult WriteSetFile(const QString &path, const QuestionSet &set);
 
 } // namespace pryx

@@ -1,6 +1,7 @@
 #include "core/questionset/TextEncoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace pryx {
 namespace {
@@ -52,8 +53,21 @@ bool EncodeWindows1252(QStringView text, QByteArray &out)
 
 void Utf8Validator::feed(const uint8_t *data, qsizetype size)
 {
-    for (qsizetype i = 0; i < size && valid_; ++i) {
-        const uint8_t b = data[i];
+    qsizetype i = 0;
+    while (i < size && valid_) {
+        if (pending_ == 0) {
+            // Runs of ASCII, the bulk of every set, eight bytes at a time.
+            while (i + 8 <= size) {
+                uint64_t word = 0;
+                std::memcpy(&word, data + i, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += 8;
+            }
+            if (i == size)
+                return;
+        }
+        const uint8_t b = data[i++];
         if (pending_ > 0) {
             if (b < lowerBound_ || b > upperBound_) {
                 valid_ = false;

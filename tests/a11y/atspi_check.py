@@ -69,6 +69,21 @@ def wait_for(what, find, seconds=15):
     fail("no " + what)
 
 
+def press_until(name, what, find, seconds=15):
+    """Presses the key, again each second, until find() gives something: a
+    TV click within three seconds of the last is refused, and a loaded
+    machine may take the first press late."""
+    end = time.time() + seconds
+    while time.time() < end:
+        key(name)
+        pump(1.0)
+        app = application()
+        found = find(app) if app is not None else None
+        if found:
+            return found
+    fail("no " + what)
+
+
 def frame_named(title):
     def find(app):
         for child in app:
@@ -101,9 +116,19 @@ def main():
     select = wait_for("selection window", frame_named(SELECT_TITLE))
     print("frame: " + select.name)
     key("Return")  # Start Game on the first set
-    pump(1.0)
-    key("Return")  # the message about sounds still playing
-    board = wait_for("board window", frame_named(BOARD_TITLE))
+
+    # The message about sounds still playing comes first: answered with Enter.
+    def board_or_message(app):
+        for child in app:
+            if child is None:
+                continue
+            if child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                print("message: " + child.name)
+                key("Return")
+                return None
+        return frame_named(BOARD_TITLE)(app)
+
+    board = wait_for("board window", board_or_message, 30)
     print("frame: " + board.name)
 
     def cells_ready(app):
@@ -129,17 +154,19 @@ def main():
     answer = tv.name.replace("\n", " ")
     print("tv: " + answer)
     pump(3.2)
-    key("space")  # the reply
-    pump(1.5)
-    tv = wait_for("reply on the TV", lambda app: (lambda t: t if t and t.name.replace("\n", " ") != answer else None)(
-        tv_of(frame_named(BOARD_TITLE)(app))), 10)
+    tv = press_until("space", "reply on the TV", lambda app: (
+        lambda t: t if t and t.name.replace("\n", " ") != answer else None)(tv_of(frame_named(BOARD_TITLE)(app))))
     reply = tv.name.replace("\n", " ")
     print("tv: " + reply)
     if reply == answer:
         fail("the TV's text did not change")
     pump(3.2)
-    key("space")  # back to the board
-    pump(1.5)
+
+    def back_to_the_board(app):
+        frame = frame_named(BOARD_TITLE)(app)
+        return frame if frame is not None and tv_of(frame) is None else None
+
+    press_until("space", "board after the reply", back_to_the_board)
     chosen = [b for b in buttons(frame_named(BOARD_TITLE)(application())) if b.description == first.description
               and b.name == "$100"]
     if not chosen or chosen[0].getState().contains(pyatspi.STATE_ENABLED):

@@ -165,7 +165,8 @@ void tst_SetFileFaults::setChangedDuringTheGame()
 
 // Ten thousand files: small valid sets, sets without a description, binary
 // files, a few huge ones (sparse, so the disk holds almost nothing), and
-// other kinds of file. The scan lists exactly the valid sets.
+// other kinds of file. The scan lists exactly the valid sets, and none of the
+// huge files, which are too big to be sets.
 void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
 {
     ProgramFolders folders;
@@ -196,8 +197,9 @@ void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
             break;
         }
     }
-    // Huge files: 4 GB of nothing (binary), a valid set whose text runs on
-    // into 4 GB of nothing, and 64 MB of text lines with no description.
+    // Huge files: 4 GB of nothing (binary), a set whose text runs on into
+    // 4 GB of nothing (no set at that size, though its description is
+    // there), and 64 MB of text lines with no description.
     auto sparse = [](const QString &path, const QByteArray &head, qint64 size) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(size);
@@ -206,7 +208,6 @@ void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
     QVERIFY(sparse(docs + QStringLiteral("huge-valid.TQ2"),
                    "[Round1]\r\nDescription=Huge but valid\r\n" + QByteArray("Key=Some text\r\n").repeated(8192),
                    qint64(4) << 30));
-    ++valid;
     {
         QFile file(docs + QStringLiteral("huge-text.TQ2"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -226,7 +227,7 @@ void tst_SetFileFaults::tenThousandFilesInTheDocumentsFolder()
     QStringList shown;
     for (const pryx::CatalogueEntry &entry : entries)
         shown << entry.displayText();
-    QVERIFY(shown.contains(QStringLiteral("huge-valid.TQ2\tHuge but valid")));
+    QVERIFY(!shown.contains(QStringLiteral("huge-valid.TQ2\tHuge but valid")));
     QVERIFY(shown.contains(QStringLiteral("set00000.TQ2\tSet 0")));
     QVERIFY(shown.contains(QStringLiteral("set09995.TQ2\tSet 9995")));
 }

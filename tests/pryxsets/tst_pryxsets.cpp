@@ -218,6 +218,48 @@ private slots:
         QCOMPARE(run.out, QByteArray("A.tq2\t\nb.TQ2\tBee\nb.TQ2\tBee\nc.TQ2\tCaf\xC3\xA9\n"));
     }
 
+    void listEscapesControlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("escape sequences in a description")
+            << QByteArray("a.TQ2") << QByteArray("\x1b]0;owned\x07\x1b[2J\x1b[31mred")
+            << QByteArray("a.TQ2\t\\033]0;owned\\a\\033[2J\\033[31mred\n");
+        QTest::newRow("a newline in a file name")
+            << QByteArray("two\nlines.TQ2") << QByteArray("Fine") << QByteArray("two\\nlines.TQ2\tFine\n");
+        QTest::newRow("tab, return and backslash")
+            << QByteArray("tab\there\r.TQ2") << QByteArray("back\\slash\tand tab")
+            << QByteArray("tab\\there\\r.TQ2\tback\\\\slash\\tand tab\n");
+        QTest::newRow("other controls in octal")
+            << QByteArray("b.TQ2") << QByteArray("\x01\x08\x0b\x0c\x7f") << QByteArray("b.TQ2\t\\001\\b\\v\\f\\177\n");
+        QTest::newRow("a C1 control by its bytes") << QByteArray("c.TQ2")
+                                                   << QByteArray("\xC2\x9B"
+                                                                 "2J")
+                                                   << QByteArray("c.TQ2\t\\302\\2332J\n");
+        QTest::newRow("letters stay as they are")
+            << QByteArray("\xC3\xA9t\xC3\xA9.TQ2") << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC")
+            << QByteArray("\xC3\xA9t\xC3\xA9.TQ2\tCaf\xC3\xA9 \xE2\x82\xAC\n");
+    }
+
+    // One line per set whatever the names hold, and nothing in the output
+    // that a terminal would take as a command.
+    void listEscapesControlCharacters()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, description);
+        QFETCH(QByteArray, line);
+        QTemporaryDir folder;
+        QVERIFY(
+            WriteBytes(folder.filePath(QString::fromUtf8(name)), "[Round1]\r\nDescription=" + description + "\r\n"));
+        const Run run = RunTool({"list", folder.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, line);
+        QCOMPARE(run.out.count('\n'), 1);
+        for (char c : run.out)
+            QVERIFY2(uchar(c) >= 0x20 || c == '\t' || c == '\n', run.out.toHex().constData());
+    }
+
     void listEmptyFolderPrintsNothing()
     {
         QTemporaryDir empty;
@@ -266,6 +308,7 @@ private slots:
         QVERIFY(run.out.startsWith("Usage:\n"));
         QVERIFY(run.out.contains("pryxsets lookup FILE SECTION KEY DEFAULT"));
         QVERIFY(run.out.contains("pryxsets list FOLDER..."));
+        QVERIFY(run.out.contains("as ls -b shows them"));
     }
 };
 

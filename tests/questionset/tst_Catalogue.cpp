@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +138,52 @@ private slots:
                                         {"x.TQ2", "d", ProgramFolder}};
         SortCatalogue(entries);
         QCOMPARE(DisplayTexts(entries), (QStringList{"a.TQ2\t @1", "x.TQ2\td @1", "X.tq2\td @0", "x.TQ2\td @0"}));
+    }
+
+    // The sort compares prepared keys; its order must be that of the
+    // letter-case blind comparison of the display texts, for ASCII, other
+    // letters and characters beyond 16 bits alike.
+    void sortAgreesWithCaseBlindComparison()
+    {
+        const QStringList pieces{"a",      "A",      "b",      "Z",      "_",          "[",          "~",
+                                 "0",      "9",      " ",      ".",      "\t",         "\u00E9",     "\u00C9",
+                                 "\u00DF", "\u0130", "\u03A3", "\u03C3", "\U0001F600", "\U00010428", "\U00010400"};
+        QRandomGenerator generator(2024);
+        QVector<CatalogueEntry> entries;
+        for (int i = 0; i < 3000; ++i) {
+            QString name;
+            QString description;
+            for (int k = int(generator.bounded(6)); k >= 0; --k)
+                name += pieces[int(generator.bounded(qsizetype(pieces.size())))];
+            for (int k = int(generator.bounded(4)); k >= 0; --k)
+                description += pieces[int(generator.bounded(qsizetype(pieces.size())))];
+            entries.push_back({name, description, i % 2 ? DocumentsFolder : ProgramFolder});
+        }
+        QVector<CatalogueEntry> sorted = entries;
+        SortCatalogue(sorted);
+        QVector<CatalogueEntry> expected = entries;
+        std::stable_sort(expected.begin(), expected.end(), [](const CatalogueEntry &a, const CatalogueEntry &b) {
+            return QString::compare(a.displayText(), b.displayText(), Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(DisplayTexts(sorted), DisplayTexts(expected));
+    }
+
+    // A crowded folder is read by several threads; it lists exactly what
+    // one description after the other would.
+    void crowdedFolderListsWhatEachFileHolds()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path() + u'/';
+        QStringList expected;
+        for (int i = 0; i < 2000; ++i) {
+            const QString name = QStringLiteral("set%1.TQ2").arg(i, 4, 10, QLatin1Char('0'));
+            const QByteArray description = "Set " + QByteArray::number(i) + (i % 7 ? "" : " caf\xC3\xA9");
+            QVERIFY(WriteBytes(d + name,
+                               i % 3 == 1 ? QByteArray("[Round1]\r\nTimer=5\r\n") : SetWithDescription(description)));
+            if (i % 3 != 1)
+                expected << name + u'\t' + QString::fromUtf8(description) + QStringLiteral(" @0");
+        }
+        QCOMPARE(DisplayTexts(BuildCatalogue(d, QString())), expected);
     }
 
     void programFolderIsDocumentsFolder()

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +171,92 @@ private slots:
         const QString value = ProfileLookup(section, key, defaultValue, path);
         QCOMPARE(value.size(), expected.size());
         QCOMPARE(value, expected);
+        // A snapshot of the same bytes answers alike, read from the file or given.
+        QCOMPARE(pryx::ProfileSnapshot::Read(path).lookup(section, key, defaultValue), expected);
+        QCOMPARE(pryx::ProfileSnapshot(content).lookup(section, key, defaultValue), expected);
+    }
+
+    // The encoding of an unmarked file is decided on the blocks of 64 KiB
+    // read up to the answer. Within one block (every real set) that is the
+    // whole file, as it always was; in a bigger file a byte that is no UTF-8
+    // in a later block no longer makes an earlier value Windows-1252.
+    void encodingAcrossBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const int block = 64 * 1024;
+        const QByteArray value = "K=caf\xC3\xA9\r\n";
+        const QString utf8 = QStringLiteral("caf\u00E9");
+        const QString latin = QStringLiteral("caf\u00C3\u00A9");
+        // "[S]" and the value, filler lines up to `at` bytes, then `tail`.
+        auto file = [&](const QByteArray &head, int at, const QByteArray &tail) {
+            QByteArray bytes = head;
+            while (bytes.size() < at - 20)
+                bytes += "F=filler filler\r\n";
+            bytes += QByteArray(at - bytes.size() - 2, 'f') + "\r\n";
+            return bytes + tail;
+        };
+        QTest::newRow("stray byte in the same block")
+            << file("[S]\r\n" + value, block - 100, "L=\xE9\r\n") << "K" << latin;
+        QTest::newRow("stray byte in a later block: now utf-8")
+            << file("[S]\r\n" + value, block + 100, "L=\xE9\r\n") << "K" << utf8;
+        QTest::newRow("stray byte in an earlier block")
+            << file("[T]\r\nL=\xE9\r\n", block + 100, "[S]\r\n" + value) << "K" << latin;
+        QTest::newRow("key near the end, stray byte at the start")
+            << file("[T]\r\nL=\xE9\r\n", 3 * block + 7, "[S]\r\n" + value) << "K" << latin;
+        QTest::newRow("key near the end, all utf-8")
+            << file("[T]\r\nL=\xC3\xA9\r\n", 3 * block + 7, "[S]\r\n" + value) << "K" << utf8;
+        // A two-byte character across the block end, behind the answer.
+        QTest::newRow("a character across the block end")
+            << file("[S]\r\n" + value, block - 1, "\xC3\xA9\r\n") << "K" << utf8;
+        QTest::newRow("a character across the block end, broken in the next")
+            << file("[S]\r\n" + value, block - 1, "\xC3x\r\n") << "K" << latin;
+        QTest::newRow("a character cut by the end of the file")
+            << file("[S]\r\n" + value, block - 1, "\xC3") << "K" << latin;
+    }
+
+    void encodingAcrossBlocks()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        const QString path = writeFile(content);
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), key, QStringLiteral("DEF"), path), expected);
+        QCOMPARE(pryx::ProfileSnapshot::Read(path).lookup(QStringLiteral("S"), key, QStringLiteral("DEF")), expected);
+    }
+
+    // What a snapshot of a file that cannot be read says.
+    void snapshotErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "missing" << ENOENT;
+        QTest::newRow("folder") << "folder" << EISDIR;
+        QTest::newRow("pipe") << "fifo" << EINVAL;
+        QTest::newRow("too large") << "large" << EFBIG;
+        QTest::newRow("readable") << "set" << 0;
+    }
+
+    void snapshotErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        QString path = dir.filePath(QStringLiteral("snap-%1.TQ2").arg(kind));
+        if (kind == u"folder")
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(path).fileName()));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"large")
+            QVERIFY(QFile(writeFile("[S]\r\nK=v\r\n")).resize(pryx::kMaxSetFileBytes + 1) &&
+                    QFile::rename(dir.filePath(QStringLiteral("f%1.TQ2").arg(fileCounter)), path));
+        else if (kind == u"set")
+            path = writeFile("[S]\r\nK=v\r\n");
+        const pryx::ProfileSnapshot snapshot = pryx::ProfileSnapshot::Read(path);
+        QCOMPARE(snapshot.error().number, error);
+        QCOMPARE(snapshot.error().text.isEmpty(), error == 0);
+        QCOMPARE(snapshot.lookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+                 error ? QStringLiteral("DEF") : QStringLiteral("v"));
     }
 
     // The file is read in blocks of 64 KiB; lines that straddle a block
@@ -198,6 +287,8 @@ private slots:
                  QStringLiteral("straddling value"));
         QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("DEF"), path),
                  QStringLiteral("\u00E9"));
+        QCOMPARE(pryx::ProfileSnapshot(bytes).lookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+                 QStringLiteral("straddling value"));
     }
 
     void readProfileValue_data()
@@ -272,23 +363,37 @@ private slots:
                  QStringLiteral("DEF"));
     }
 
-    // A 100 MB file is streamed: the lookup finds a key behind all of it and
-    // gives the default for a missing one, without holding the file in memory.
-    void hugeFile()
+    // A file just under the size limit is streamed: the lookup finds a key
+    // behind all of it and gives the default for a missing one. One byte
+    // more and the file is no set: every key reads as missing.
+    void largeFile_data()
     {
-        const QString path = dir.filePath(QStringLiteral("huge.TQ2"));
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at the limit") << pryx::kMaxSetFileBytes << "found";
+        QTest::newRow("one byte over") << pryx::kMaxSetFileBytes + 1 << "DEF";
+    }
+
+    void largeFile()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, expected);
+        const QString path = dir.filePath(QStringLiteral("large.TQ2"));
+        const QByteArray tail = "\r\n[S]\r\nK=found\r\n";
+        QByteArray bytes = "[Other]\r\n" + QByteArray("junk line without meaning\r\n").repeated(int(size / 27));
+        bytes.resize(qsizetype(size) - tail.size(), 'j');
+        bytes += tail;
+        QCOMPARE(qint64(bytes.size()), size);
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray block = QByteArray("junk line without meaning\r\n").repeated(40000); // ~1 MB
-        QVERIFY(file.write("[Other]\r\n") > 0);
-        for (int i = 0; i < 100; ++i)
-            QCOMPARE(file.write(block), block.size());
-        QVERIFY(file.write("[S]\r\nK=found\r\n") > 0);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
         file.close();
-        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path),
-                 QStringLiteral("found"));
+        QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF"), path), expected);
         QCOMPARE(ProfileLookup(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("DEF"), path),
                  QStringLiteral("DEF"));
+        QCOMPARE(
+            pryx::ProfileSnapshot::Read(path).lookup(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+            expected);
         QFile::remove(path);
     }
 };

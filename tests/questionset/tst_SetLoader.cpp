@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace pryx;
 
@@ -289,6 +290,46 @@ private slots:
         LoadSetFile(fileWith("[Round1]\r\nCategory0=a\r\n"), set);
         QCOMPARE(set.Categories[0][0].Title, QStringLiteral("a"));
         QCOMPARE(set.Categories[0][5].Answers[2], QStringLiteral("kept"));
+    }
+
+    void readSetFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("keysFound");
+        QTest::addColumn<bool>("isSet");
+        QTest::newRow("a description only") << QByteArray("[Round1]\r\nDescription=x\r\n") << 1 << true;
+        QTest::newRow("an empty description counts") << QByteArray("[Round1]\r\nDescription=\r\n") << 1 << true;
+        QTest::newRow("a final round only") << QByteArray("[Final]\r\nCategory=F\r\nAnswer=a\r\n") << 2 << true;
+        QTest::newRow("text without set keys") << QByteArray("[Notes]\r\nmilk=2\r\n") << 0 << false;
+        QTest::newRow("binary") << QByteArray("[Round1]\0\r\nDescription=x\r\n", 25) << 0 << false;
+        QTest::newRow("empty") << QByteArray() << 0 << false;
+    }
+
+    // Whether a file holds a set at all, for a conversion that must not
+    // write a set of defaults over it.
+    void readSetFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, keysFound);
+        QFETCH(bool, isSet);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.TQ2"));
+        QVERIFY(WriteBytes(path, content));
+        const SetFileReading reading = ReadSetFile(path);
+        QVERIFY(!reading.error);
+        QCOMPARE(reading.keysFound, keysFound);
+        QCOMPARE(reading.isSet(), isSet);
+        CompareSets(reading.set, LoadSetFile(path));
+    }
+
+    void readSetFileOfWhatCannotBeRead()
+    {
+        QTemporaryDir dir;
+        const SetFileReading missing = ReadSetFile(dir.filePath(QStringLiteral("none.TQ2")));
+        QCOMPARE(missing.error.number, ENOENT);
+        QVERIFY(!missing.isSet());
+        const SetFileReading folder = ReadSetFile(dir.path());
+        QCOMPARE(folder.error.number, EISDIR);
     }
 };
 

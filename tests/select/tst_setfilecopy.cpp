@@ -1,7 +1,12 @@
 // Whole-file copies and the folder behind the floppy drive's name.
 #include "select/SetFileCopy.h"
+#include "tests/faults/HostileFiles.h"
+#include "tests/support/DiskFull.h"
 
 #include <QtTest>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 class tst_setfilecopy : public QObject {
@@ -70,6 +75,87 @@ private slots:
         QVERIFY(!outcome.ok);
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(read(target), QByteArray("keep me"));
+    }
+
+    void hostileSources_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a pipe") << "fifo"
+                                << "Not a regular file";
+        QTest::newRow("a link to an endless device") << "zero"
+                                                     << "Not a regular file";
+        QTest::newRow("a file that reads more than its size") << "grows"
+                                                              << "The file changed while it was being copied.";
+        QTest::newRow("a folder") << "folder"
+                                  << "Is a directory";
+    }
+
+    // The source is opened without blocking and must be an ordinary file
+    // that holds no more than it did when it was opened.
+    void hostileSources()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.TQ2"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+        else if (kind == QLatin1String("grows"))
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/status"), source));
+        else
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("source.TQ2")));
+        const QString target = dir.filePath(QStringLiteral("copy.TQ2"));
+        pryx::CopyOutcome outcome;
+        {
+            pryxtest::FifoUnblocker unblocker(source, std::chrono::seconds(3)); // should the open wait
+            pryxtest::DiskFullAt full(1 << 20);                                 // should the copy run on, it stops here
+            outcome = pryx::CopySetFile(source, target);
+            QVERIFY2(!unblocker.fired(), "the copy waited for a writer");
+        }
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, error);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"source.TQ2"});
+    }
+
+    void failuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a pipe as the destination") << "fifo"
+                                                   << "Not a regular file";
+        QTest::newRow("a full disk") << "full" << QString::fromStdString(std::generic_category().message(EFBIG));
+        QTest::newRow("a missing folder") << "missing"
+                                          << "No such file or directory";
+    }
+
+    // Every failure carries the platform's description, never "Unknown error".
+    void failuresSayWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("set.TQ2"));
+        write(source, QByteArray("[Round1]\r\nDescription=A set long enough to fill a small disk\r\n"));
+        QString target = dir.filePath(QStringLiteral("copy.TQ2"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        if (kind == QLatin1String("missing"))
+            target = dir.filePath(QStringLiteral("nowhere/copy.TQ2"));
+        std::optional<pryxtest::DiskFullAt> full;
+        if (kind == QLatin1String("full"))
+            full.emplace(16);
+        const pryx::CopyOutcome outcome = pryx::CopySetFile(source, target);
+        full.reset();
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(QFileInfo(target).isFile(), false);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{"set.TQ2"});
     }
 
     void floppyFolder_data()
