@@ -191,6 +191,7 @@ QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)
     label->setAutoFillBackground(false);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setTextFormat(Qt::PlainText); // a category title from the set is never markup
     return label;
 }
 

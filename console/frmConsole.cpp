@@ -53,6 +53,7 @@ QLabel *NewLabel(const QString &name, QWidget *parent, const QString &accessible
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setAccessibleName(accessibleName.isEmpty() ? name : accessibleName);
+    label->setTextFormat(Qt::PlainText); // clue texts and titles come from set files
     return label;
 }
 

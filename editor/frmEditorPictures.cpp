@@ -7,6 +7,7 @@
 #include "dialogs/clsOpenSaveDlg.h"
 #include "editor/ClueThumbnail.h"
 #include "game/GameContext.h"
+#include "platform/PlainText.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
@@ -177,7 +178,7 @@ void frmEditor::RefreshThumbnail(int j)
         thumbnail->showBroken();
         const QString reason = QStringLiteral("The picture \"%1\" cannot be shown: %2. The clue shows its text alone.")
                                    .arg(shownName, decoded.problem);
-        thumbnail->setToolTip(reason);
+        thumbnail->setToolTip(pryx::PlainTextTip(reason));
         thumbnail->setAccessibleDescription(reason);
         return;
     }
@@ -186,7 +187,7 @@ void frmEditor::RefreshThumbnail(int j)
                                                      "set is saved)")
                                           .arg(shownName)
                                     : QStringLiteral("Picture: %1").arg(shownName);
-    thumbnail->setToolTip(about);
+    thumbnail->setToolTip(pryx::PlainTextTip(about));
     thumbnail->setAccessibleDescription(about);
 }
 

@@ -1,5 +1,7 @@
 #include "select/TabbedItemDelegate.h"
 
+#include "platform/PlainText.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
@@ -69,7 +71,7 @@ int TabbedItemDelegate::tabStopWithin(int minimum, int maximum) const
 
 QString TabbedItemDelegate::PlainTextTip(const QString &text)
 {
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    return pryx::PlainTextTip(text);
 }
 
 bool TabbedItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -88,6 +88,8 @@ private slots:
     void tooltipShowsTheDescriptionLiterally();
     void promptsShowFileNamesLiterally_data();
     void promptsShowFileNamesLiterally();
+    void clueTextsShowLiterally_data();
+    void clueTextsShowLiterally();
 };
 
 void tst_HostileText::tooltipShowsTheDescriptionLiterally_data()
@@ -172,6 +174,47 @@ void tst_HostileText::promptsShowFileNamesLiterally()
              qPrintable(QStringLiteral("%1 x %2").arg(box.size.width()).arg(box.size.height())));
     if (auto *editor = f.game->existingEditor())
         editor->close();
+}
+
+void tst_HostileText::clueTextsShowLiterally_data()
+{
+    QTest::addColumn<QString>("title");
+    for (const QString &text : HostileTexts())
+        QTest::newRow(qPrintable(text)) << text;
+}
+
+// A category title shows as it stands on the TV's corner label and in the
+// host console, which also shows the clue's texts.
+void tst_HostileText::clueTextsShowLiterally()
+{
+    QFETCH(QString, title);
+    FaultGame f;
+    const QByteArray text = title.toUtf8();
+    QVERIFY(FaultGame::writeBytes(f.setPath(QStringLiteral("Hostile.TQ2")),
+                                  "[Round1]\r\nDescription=Hostile\r\nTimer=20\r\nCategory0=" + text +
+                                      "\r\n[Round1Category0]\r\nAnswer0=" + text + "\r\nQuestion0=" + text +
+                                      "\r\n[Final]\r\nCategory=F\r\nAnswer=A\r\nQuestion=Q\r\n"));
+    f.start();
+    QPointer<frmMain> board = f.startGame(QStringLiteral("Hostile"));
+    QVERIFY(board);
+    QTest::keyClick(board.data(), Qt::Key_F2); // the host console
+    PressCell(board, 0);
+    QVERIFY(board->vseTV->isVisible());
+    // The label shows the title's panel caption, broken into lines where it was fitted.
+    QCOMPARE(Displayed(board->lblCategory->text(), board->lblCategory->textFormat()).simplified(), title.simplified());
+    QWidget *console = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("frmConsole") && widget->isVisible())
+            console = widget;
+    QVERIFY(console);
+    for (const char *name : {"lblAnswer", "lblQuestion"}) {
+        auto *label = console->findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY(label);
+        QVERIFY2(Displayed(label->text(), label->textFormat()).endsWith(title), qPrintable(label->text()));
+    }
+    auto *clue = console->findChild<QLabel *>(QStringLiteral("lblClue"));
+    QVERIFY(clue);
+    QVERIFY2(Displayed(clue->text(), clue->textFormat()).contains(title), qPrintable(clue->text()));
 }
 
 QTEST_MAIN(tst_HostileText)
