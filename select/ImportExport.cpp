@@ -28,7 +28,7 @@ void applyCopyDialogOptions(clsOpenSaveDlg &dialog)
 
 } // namespace
 
-QString frmSelect::initialDialogFolder(const QString &InitialFolder) const
+QString frmSelect::InitialDialogFolder(const QString &InitialFolder) const
 {
     if (InitialFolder.isEmpty())
         return clsShellFolders().GetSpecialFolderLocation(const_cast<frmSelect *>(this), CSIDL_DESKTOP);
@@ -51,7 +51,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
     dialog.setFileName(bareName);
     dialog.setFilter(kSetFilter);
     dialog.setWindowTitle(QStringLiteral("Export Question File To"));
-    dialog.setInitialDir(initialDialogFolder(InitialFolder));
+    dialog.setInitialDir(InitialDialogFolder(InitialFolder));
     if (!dialog.ShowSaveAs())
         return;
 
@@ -63,7 +63,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
 
 void frmSelect::ImportQuestionFile(const QString &InitialFolder)
 {
-    const QString documents = documentsFolder();
+    const QString documents = DocumentsFolder();
     if (documents.isEmpty())
         return;
 
@@ -72,7 +72,7 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
     applyCopyDialogOptions(dialog);
     dialog.setFilter(kSetFilter);
     dialog.setWindowTitle(QStringLiteral("Select Question File To Import"));
-    dialog.setInitialDir(initialDialogFolder(InitialFolder));
+    dialog.setInitialDir(InitialDialogFolder(InitialFolder));
     if (!dialog.ShowOpen())
         return;
 

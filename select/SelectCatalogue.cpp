@@ -13,7 +13,7 @@ namespace {
 constexpr int kLocationRole = Qt::UserRole;
 }
 
-QString frmSelect::documentsFolder() const
+QString frmSelect::DocumentsFolder() const
 {
     return clsShellFolders().GetSpecialFolderLocation(const_cast<frmSelect *>(this), CSIDL_PERSONAL);
 }
@@ -23,7 +23,7 @@ void frmSelect::PopulateTQ2(bool OhHush)
     lstQuestions->clear();
     rememberedProgramFolder_ = pryx::WithTrailingSlash(context_.state.ProgramFolder);
 
-    const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, documentsFolder());
+    const QVector<pryx::CatalogueEntry> entries = pryx::BuildCatalogue(rememberedProgramFolder_, DocumentsFolder());
     // All rows go in at once; the description's tooltip is the delegate's,
     // shown as plain text.
     QStringList names;
@@ -38,7 +38,7 @@ void frmSelect::PopulateTQ2(bool OhHush)
     for (qsizetype row = 0; row < entries.size(); ++row)
         lstQuestions->item(int(row))->setData(kLocationRole, int(entries[row].location));
     listDelegate_->measureFirstColumns(names, lstQuestions->font());
-    updateTabStop();
+    UpdateTabStop();
     lstQuestions->clearSelection();
 
     if (lstQuestions->count() == 0 && !OhHush)
@@ -47,14 +47,14 @@ void frmSelect::PopulateTQ2(bool OhHush)
 
     cmdStart->setVisible(lstQuestions->count() > 0);
     cmdStart->move(0, cmdStart->y());
-    arrangeButtonRow();
+    ArrangeButtonRow();
 }
 
 QString frmSelect::ResolveSetPath(const QListWidgetItem &entry) const
 {
     const QString fileName = entry.text().section(QLatin1Char('\t'), 0, 0);
     const bool inDocuments = entry.data(kLocationRole).toInt() == pryx::DocumentsFolder;
-    const QString folder = inDocuments ? documentsFolder() : rememberedProgramFolder_;
+    const QString folder = inDocuments ? DocumentsFolder() : rememberedProgramFolder_;
     if (folder.isEmpty())
         return {}; // the documents folder has gone: no path, never one relative to the working folder
     return folder + fileName;
@@ -62,7 +62,7 @@ QString frmSelect::ResolveSetPath(const QListWidgetItem &entry) const
 
 // The names are measured when the list is built; a resize only moves the
 // bound.
-void frmSelect::updateTabStop()
+void frmSelect::UpdateTabStop()
 {
     if (!listDelegate_->measuredWith(lstQuestions->font())) {
         QStringList names;

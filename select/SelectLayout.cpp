@@ -63,16 +63,16 @@ void frmSelect::Form_Resize()
     vseButtons->setGeometry(kMargin, H - 70, qMax(0, W - 30), 55);
     vseImportExport->setGeometry(W - 90, lstQuestions->y(), 75, lstQuestions->height());
 
-    giveBackgroundTo(*vseButtons);
-    giveBackgroundTo(*vseImportExport);
-    arrangeButtonRow();
-    arrangeButtonColumn();
-    updateTabStop();
+    GiveBackgroundTo(*vseButtons);
+    GiveBackgroundTo(*vseImportExport);
+    ArrangeButtonRow();
+    ArrangeButtonColumn();
+    UpdateTabStop();
 }
 
 // The panel shows the piece of the window's background behind it, so it
 // looks transparent.
-void frmSelect::giveBackgroundTo(pryx::CaptionPanel &panel)
+void frmSelect::GiveBackgroundTo(pryx::CaptionPanel &panel)
 {
     picText->setPixelSize(panel.size());
     picText->clear();
@@ -81,7 +81,7 @@ void frmSelect::giveBackgroundTo(pryx::CaptionPanel &panel)
 }
 
 // The visible buttons share the row, left to right, 20 pixels apart.
-void frmSelect::arrangeButtonRow()
+void frmSelect::ArrangeButtonRow()
 {
     QVector<QPushButton *> shown;
     for (QPushButton *button : {cmdStart, cmdEditor, cmdHowToPlay})
@@ -100,7 +100,7 @@ void frmSelect::arrangeButtonRow()
 }
 
 // Export above import, each half of the column, 20 pixels apart.
-void frmSelect::arrangeButtonColumn()
+void frmSelect::ArrangeButtonColumn()
 {
     const int width = vseImportExport->width();
     const int height = qMax(0, (vseImportExport->height() - kButtonSpacing) / 2);

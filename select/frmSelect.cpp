@@ -51,14 +51,14 @@ frmSelect::frmSelect(pryx::GameContext &context, QWidget *parent) : QWidget(pare
     setWindowIcon(QApplication::windowIcon());
     // Below this the list and the button column would have no room left.
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    createControls();
-    createMenus();
+    CreateControls();
+    CreateMenus();
     Form_Load();
 }
 
 frmSelect::~frmSelect() = default;
 
-void frmSelect::createControls()
+void frmSelect::CreateControls()
 {
     lstQuestions = new QListWidget(this);
     lstQuestions->setObjectName(QStringLiteral("lstQuestions"));
@@ -117,7 +117,7 @@ void frmSelect::createControls()
     setTabOrder(cmdExport, cmdImport);
 }
 
-void frmSelect::createMenus()
+void frmSelect::CreateMenus()
 {
     mnuExport = new QMenu(QStringLiteral("Export"), this);
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
@@ -142,7 +142,7 @@ void frmSelect::createMenus()
 
 void frmSelect::Form_Load()
 {
-    placeOnScreen();
+    PlaceOnScreen();
     PopulateTQ2(true);
     cmbScore->setCurrentIndex(3);
     if (lstQuestions->count() > 0)
@@ -151,7 +151,7 @@ void frmSelect::Form_Load()
 
 // The outer size includes the frame, which is only known once the window is
 // on the screen; showEvent corrects the inner size then.
-void frmSelect::placeOnScreen()
+void frmSelect::PlaceOnScreen()
 {
     pryx::PlaceOnScreen(*this, QSize(kDesignWidth, kDesignHeight));
 }
@@ -229,7 +229,7 @@ void frmSelect::cmdHowToPlay_Click()
     emit helpRequested();
 }
 
-void frmSelect::popUp(QMenu &menu, QPushButton &button)
+void frmSelect::PopUp(QMenu &menu, QPushButton &button)
 {
     // At the mouse when clicked, under the button when pressed from the keyboard.
     const QPoint at = button.underMouse() ? QCursor::pos() : button.mapToGlobal(QPoint(0, button.height()));
@@ -238,11 +238,11 @@ void frmSelect::popUp(QMenu &menu, QPushButton &button)
 
 void frmSelect::cmdExport_Click()
 {
-    popUp(*mnuExport, *cmdExport);
+    PopUp(*mnuExport, *cmdExport);
 }
 void frmSelect::cmdImport_Click()
 {
-    popUp(*mnuImport, *cmdImport);
+    PopUp(*mnuImport, *cmdImport);
 }
 
 void frmSelect::keyPressEvent(QKeyEvent *event)

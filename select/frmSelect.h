@@ -111,17 +111,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void createControls();
-    void createMenus();
+    void CreateControls();
+    void CreateMenus();
     void Form_Load();
-    void placeOnScreen();
-    void arrangeButtonRow();
-    void updateTabStop();
-    void arrangeButtonColumn();
-    void giveBackgroundTo(pryx::CaptionPanel &panel);
-    void popUp(QMenu &menu, QPushButton &button);
-    QString documentsFolder() const;
-    QString initialDialogFolder(const QString &InitialFolder) const;
+    void PlaceOnScreen();
+    void ArrangeButtonRow();
+    void UpdateTabStop();
+    void ArrangeButtonColumn();
+    void GiveBackgroundTo(pryx::CaptionPanel &panel);
+    void PopUp(QMenu &menu, QPushButton &button);
+    QString DocumentsFolder() const;
+    QString InitialDialogFolder(const QString &InitialFolder) const;
     QListWidgetItem *EntryOfPath(const QString &path) const;
 
     pryx::GameContext &context_;
