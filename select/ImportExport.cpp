@@ -28,6 +28,13 @@ void applyCopyDialogOptions(clsOpenSaveDlg &dialog)
 
 } // namespace
 
+// A choice the dialog could not use (cancelling says nothing).
+void frmSelect::TellDialogFailure(const clsOpenSaveDlg &dialog)
+{
+    if (!dialog.FailureText().isEmpty())
+        context_.services.prompts->tell(dialog.FailureText(), pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
+}
+
 QString frmSelect::InitialDialogFolder(const QString &InitialFolder) const
 {
     if (InitialFolder.isEmpty())
@@ -52,8 +59,10 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
     dialog.setFilter(kSetFilter);
     dialog.setWindowTitle(QStringLiteral("Export Question File To"));
     dialog.setInitialDir(InitialDialogFolder(InitialFolder));
-    if (!dialog.ShowSaveAs())
+    if (!dialog.ShowSaveAs()) {
+        TellDialogFailure(dialog);
         return;
+    }
 
     const pryx::CopyOutcome outcome = pryx::CopySetFile(source, dialog.FileName());
     if (!outcome.ok)
@@ -63,9 +72,16 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
 
 void frmSelect::ImportQuestionFile(const QString &InitialFolder)
 {
-    const QString documents = DocumentsFolder();
-    if (documents.isEmpty())
+    // The documents folder is made first if the account has none yet.
+    const clsShellFolders::CreatedFolder made = clsShellFolders().CreateSpecialFolder(CSIDL_PERSONAL);
+    if (made.path.isEmpty()) {
+        context_.services.prompts->tell(QStringLiteral("Import File Failure\nThe documents folder could not be made "
+                                                       "ready: ") +
+                                            made.error,
+                                        pryx::PromptIcon::None, pryx::kProgramTitle, this);
         return;
+    }
+    const QString documents = made.path;
 
     clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setHwndOwner(this);
@@ -73,8 +89,10 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
     dialog.setFilter(kSetFilter);
     dialog.setWindowTitle(QStringLiteral("Select Question File To Import"));
     dialog.setInitialDir(InitialDialogFolder(InitialFolder));
-    if (!dialog.ShowOpen())
+    if (!dialog.ShowOpen()) {
+        TellDialogFailure(dialog);
         return;
+    }
 
     const QString source = dialog.FileName();
     const QString destination = documents + dialog.FileNameExtOnly();

@@ -26,6 +26,7 @@ class PictureBox;
 } // namespace pryx
 
 class TabbedItemDelegate;
+class clsOpenSaveDlg;
 
 class frmSelect : public QWidget {
     Q_OBJECT
@@ -122,6 +123,7 @@ private:
     void PopUp(QMenu &menu, QPushButton &button);
     QString DocumentsFolder() const;
     QString InitialDialogFolder(const QString &InitialFolder) const;
+    void TellDialogFailure(const clsOpenSaveDlg &dialog);
     QListWidgetItem *EntryOfPath(const QString &path) const;
 
     pryx::GameContext &context_;

@@ -231,15 +231,59 @@ private slots:
         QCOMPARE(f.entries(), QStringList{replaced ? "1 Quiz.TQ2\tNew one" : "1 Quiz.TQ2\tOld one"});
     }
 
+    // An account without its documents folder: import makes it and goes on;
+    // where it cannot be made (a file in the way), the host is told why.
+    void importWithoutADocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("fileInTheWay");
+        QTest::newRow("the folder is made") << false;
+        QTest::newRow("a file in the way") << true;
+    }
     void importWithoutADocumentsFolder()
     {
+        QFETCH(bool, fileInTheWay);
         SelectFixture f;
+        f.writeSet(f.desktopDir, QStringLiteral("New.TQ2"), QStringLiteral("Brought along"));
         frmSelect &w = f.window();
         QDir(f.documentsDir).removeRecursively();
-        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("x.TQ2"));
+        if (fileInTheWay)
+            QVERIFY(SelectFixture::writeFile(QDir::cleanPath(f.documentsDir), "not a folder"));
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("New.TQ2"));
         w.ImportQuestionFile(QString());
-        QVERIFY(f.dialogs.requests.isEmpty());
-        QVERIFY(f.prompts.shown.isEmpty());
+        if (fileInTheWay) {
+            QVERIFY(f.dialogs.requests.isEmpty());
+            QCOMPARE(f.prompts.shown.size(), 1);
+            QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("documents folder could not be made ready")),
+                     qPrintable(f.prompts.shown[0].text));
+        } else {
+            QCOMPARE(f.dialogs.requests.size(), 1);
+            QVERIFY(f.prompts.shown.isEmpty());
+            QCOMPARE(SelectFixture::readFile(f.documentsDir + QStringLiteral("New.TQ2")),
+                     SelectFixture::readFile(f.desktopDir + QStringLiteral("New.TQ2")));
+        }
+    }
+
+    // A chosen name the platform cannot use is said, not dropped in silence.
+    void namesTooLongAreSaid_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
+    }
+    void namesTooLongAreSaid()
+    {
+        QFETCH(bool, exporting);
+        SelectFixture f;
+        f.writeSet(f.programDir, QStringLiteral("Here.TQ2"), QStringLiteral("Already here"));
+        frmSelect &w = f.window();
+        QVERIFY(w.SelectedEntry());
+        f.dialogs.pushChoice(f.desktopDir + QString(256, u'x') + QStringLiteral(".TQ2"));
+        if (exporting)
+            w.ExportQuestionFile(QString());
+        else
+            w.ImportQuestionFile(QString());
+        QCOMPARE(f.prompts.shown.size(), 1);
+        QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("too long")), qPrintable(f.prompts.shown[0].text));
     }
 };
 
