@@ -50,13 +50,22 @@ private:
 void PlaceOnScreen(QWidget &window, const QSize &outerSize)
 {
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    window.resize(outerSize - frame);
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen) {
+        window.resize(outerSize - frame);
         return;
-    const QRect area = screen->geometry();
-    window.move(area.left() + (area.width() - outerSize.width()) / 2,
-                area.top() + (area.height() - outerSize.height()) / 2);
+    }
+    // On a small or strongly scaled screen the design size does not fit:
+    // the window shrinks to the screen's free area, not below its minimum,
+    // and stays on the screen with its title bar in reach.
+    const QRect free = screen->availableGeometry();
+    const QSize outer = outerSize.boundedTo(free.size()).expandedTo(window.minimumSize() + frame);
+    window.resize(outer - frame);
+    const QRect whole = screen->geometry();
+    QPoint at(whole.left() + (whole.width() - outer.width()) / 2, whole.top() + (whole.height() - outer.height()) / 2);
+    at.setX(qMax(free.left(), qMin(at.x(), free.right() + 1 - outer.width())));
+    at.setY(qMax(free.top(), qMin(at.y(), free.bottom() + 1 - outer.height())));
+    window.move(at);
 }
 
 void PlaceOnScreenWithItsFrame(QWidget &window, const QSize &outerSize)

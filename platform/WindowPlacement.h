@@ -7,7 +7,9 @@ class QWidget;
 namespace pryx {
 
 // Gives the window this outer size, its frame included as far as the frame
-// is known, and centres that outer rectangle on the window's screen.
+// is known, and centres that outer rectangle on the window's screen; where
+// the screen is too small it fits the window into the screen's free area,
+// down to the window's minimum size.
 void PlaceOnScreen(QWidget &window, const QSize &outerSize);
 
 // For the window's first showing: places it now, and once more when the

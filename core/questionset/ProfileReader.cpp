@@ -248,8 +248,10 @@ private:
                 --ve;
             }
         }
-        // The limit counts bytes: one per byte unit, two per UTF-16 unit.
-        constexpr qsizetype limit = sizeof(Unit) == 1 ? kProfileValueLimit : kProfileValueLimit / 2;
+        // The limit counts bytes in a byte-wide file and characters (code
+        // units) in a UTF-16 one, so a UTF-16 file keeps as long a text as
+        // a Windows-1252 one.
+        constexpr qsizetype limit = kProfileValueLimit;
         qsizetype length = ve - v;
         if (length > limit || tail.overflowed) {
             length = std::min(length, limit);

@@ -146,8 +146,11 @@ private slots:
             QStringLiteral("\u65E5\u00E9"));
         row("utf-16 big endian", Utf16(QStringLiteral("[S]\r\nK=\u65E5\u00E9\r\n"), true), "S", "K",
             QStringLiteral("\u65E5\u00E9"));
-        row("utf-16 cut at 999 units", Utf16(QStringLiteral("[S]\r\nK=") + QString(1500, u'\u00E9'), false), "S", "K",
-            QString(999, u'\u00E9'));
+        row("utf-16 keeps 1999 characters", Utf16(QStringLiteral("[S]\r\nK=") + QString(2500, u'\u00E9'), false), "S",
+            "K", QString(1999, u'\u00E9'));
+        row("utf-16 cut never splits a pair",
+            Utf16(QStringLiteral("[S]\r\nK=") + QString(1998, u'x') + QString::fromUcs4(U"\U0001F600\U0001F600"), true),
+            "S", "K", QString(1998, u'x'));
         // Hostile files
         row("empty file", "", "S", "K", d);
         row("only line ends", "\r\n\r\n\n", "S", "K", d);
