@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -448,8 +449,11 @@ void tst_EditorPictures::thumbnailSaysWhyItShowsNoPicture()
                         f.documents() + QStringLiteral("Quiz.media/link.png")));
     frmEditor &editor = f.openEditor(path);
     QCOMPARE(editor.picThumb[1]->state(), ClueThumbnail::State::Broken);
-    QVERIFY2(editor.picThumb[1]->toolTip().contains(reason), qPrintable(editor.picThumb[1]->toolTip()));
-    QCOMPARE(editor.picThumb[1]->accessibleDescription(), editor.picThumb[1]->toolTip());
+    // The tooltip says it as plain text: a name from the set is never markup.
+    QTextDocument tip;
+    tip.setHtml(editor.picThumb[1]->toolTip());
+    QVERIFY2(tip.toPlainText().contains(reason), qPrintable(editor.picThumb[1]->toolTip()));
+    QCOMPARE(editor.picThumb[1]->accessibleDescription(), tip.toPlainText());
 
     // Saving lists the picture with what the set misses; the value is kept.
     EditorFixture::type(editor.txtDesc, QStringLiteral("Changed"));
