@@ -9,8 +9,8 @@
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace rules = pryx::rules;
 
@@ -128,7 +128,9 @@ void frmMain::OpenCluePicture(const pryx::Clue &Clue)
         pictureHeaderShare_ = (qRound(0.05 * SH) + qMax(lblCategory->height(), lblValue->height())) / SH;
     }
     // Decoded no larger than the picture is shown on the full TV.
-    const QSize bound = pryx::LayOutPictureClue(size(), pictureHeaderShare_).picture.size();
+    // (A window too small to lay out, such as a minimised one, still gets a
+    // picture to show when it grows again.)
+    const QSize bound = pryx::LayOutPictureClue(size(), pictureHeaderShare_).picture.size().expandedTo(QSize(64, 64));
     pryx::DecodedCluePicture picture = pryx::LoadCluePicture(context_.state.ChosenSetPath, value, bound);
     if (!picture.ok()) {
         context_.session.reportPictureProblem(pryx::CluePictureProblemMessage(Clue, value, picture.problem));

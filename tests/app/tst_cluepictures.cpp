@@ -70,8 +70,9 @@ QByteArray TwoFrameGif()
     QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
     gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6); // palette: red, blue
     const auto frame = [](char code) {
-        return QByteArray("!\xf9\x04\x00\x0a\x00\x00\x00", 8) + QByteArray(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10) +
-               QByteArray("\x02\x02", 2) + code + QByteArray("\x01\x00", 2);
+        return QByteArray("!\xf9\x04\x00\x0a\x00\x00\x00", 8) +
+               QByteArray(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10) + QByteArray("\x02\x02", 2) + code +
+               QByteArray("\x01\x00", 2);
     };
     return gif + frame('\x44') + frame('\x4c') + ';';
 }

@@ -210,7 +210,7 @@ void CluePictureTest::pictureGrowsWithTheZoom()
         PictureGame g;
         QVERIFY(g.start());
         QVERIFY(!g.dailyDouble(kCell));
-    g.play.press(kCell);
+        g.play.press(kCell);
         pausesWithout = g.play.sleeper.pauses;
     }
     PictureGame g;
