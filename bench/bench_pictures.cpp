@@ -1,15 +1,30 @@
 // Panel painting with a picture and a three-line caption at 1920 x 1080,
-// the gradient background, and loading pictures from the picture library.
+// the gradient background, loading pictures from the picture library, and a
+// clue with a 4000 x 3000 JPEG: its decoding, and the real board from the
+// cell press until the answer is shown, with the peak resident memory.
+#include "app/Navigator.h"
+#include "board/frmMain.h"
+#include "core/questionset/SetWriter.h"
+#include "game/CluePictures.h"
 #include "game/GameState.h"
 #include "game/Pictures.h"
+#include "game/Startup.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
+#include "platform/Sleeper.h"
+#include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLibrary>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -98,6 +113,185 @@ void BM_LoadPictureInto(benchmark::State &state)
 BENCHMARK(BM_LoadPictureInto)
     ->ArgsProduct({{400, 403, 203}, {0, 1}})
     ->ArgNames({"picture", "stillShown"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---- A clue with a 4000 x 3000 JPEG ------------------------------------------
+
+// A photograph-like picture: gradients and shapes, so that the JPEG has
+// the size and the decoding work of a real one.
+QByteArray PhotoJpeg()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 3000);
+    sky.setColorAt(0, QColor(110, 170, 250));
+    sky.setColorAt(0.6, QColor(235, 240, 255));
+    sky.setColorAt(0.61, QColor(40, 120, 40));
+    sky.setColorAt(1, QColor(15, 50, 15));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 400; ++i) {
+        p.setBrush(QColor::fromHsv((i * 37) % 360, 120 + i % 100, 120 + (i * 7) % 120));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint((i * 997) % 4000, 1800 + (i * 571) % 1200), 20 + i % 60, 10 + i % 30);
+    }
+    p.end();
+    // The grain of a photograph, which is what makes its file large.
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int d = int(seed >> 27) - 16;
+            const QRgb c = row[x];
+            row[x] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// A set whose every clue of round 1 shows the same picture, in its media
+// folder beside it.
+struct PictureSet {
+    QTemporaryDir dir;
+    QString path;
+    qint64 pictureBytes = 0;
+    explicit PictureSet(bool withPictures)
+    {
+        path = dir.filePath(QStringLiteral("Quiz.TQ2"));
+        QDir().mkpath(dir.filePath(QStringLiteral("Quiz.media")));
+        const QByteArray jpeg = PhotoJpeg();
+        pictureBytes = jpeg.size();
+        QFile file(dir.filePath(QStringLiteral("Quiz.media/photo.jpg")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(jpeg);
+        pryx::QuestionSet set;
+        for (auto &category : set.Categories[0]) {
+            category.Title = QStringLiteral("Mountains");
+            for (int j = 0; j < 5; ++j) {
+                category.Answers[j] = QStringLiteral("THE HIGHEST PEAK OF THIS RANGE, SEEN FROM THE SOUTH");
+                category.Questions[j] = QStringLiteral("WHAT IS THE MATTERHORN?");
+                if (withPictures)
+                    category.Pictures[j] = QStringLiteral("Quiz.media/photo.jpg");
+            }
+        }
+        pryx::WriteSetFile(path, set);
+    }
+};
+
+double StatusMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The peak resident size starts again from the present size.
+void ResetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_DecodeClue4000x3000Jpeg(benchmark::State &state)
+{
+    const PictureSet set(true);
+    const QString value = QStringLiteral("Quiz.media/photo.jpg");
+    const QSize box(1536, 518); // the picture's box on a 1920 x 1080 TV
+    double peak = 0;
+    for (auto _ : state) {
+        ResetPeakResident();
+        const double before = StatusMiB("VmRSS:");
+        const pryx::DecodedCluePicture picture = pryx::LoadCluePicture(set.path, value, box);
+        if (!picture.ok()) {
+            state.SkipWithError("the picture did not decode");
+            return;
+        }
+        peak = std::max(peak, StatusMiB("VmHWM:") - before);
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+    state.counters["file_MiB"] = double(set.pictureBytes) / (1024 * 1024);
+    state.counters["peak_growth_MiB"] = peak;
+}
+BENCHMARK(BM_DecodeClue4000x3000Jpeg)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The real board at 1920 x 1080 with the real pictures and the zoom's real
+// pauses: from the press on a cell until the answer is on the TV, and the
+// peak resident memory meanwhile. range(0): 1 with the picture, 0 the same
+// clue without it.
+void BM_CluePressToAnswer4000x3000Jpeg(benchmark::State &state)
+{
+    const bool withPicture = state.range(0) != 0;
+    const PictureSet set(withPicture);
+    pryxtest::ScriptedSeams seams;
+    pryx::EventLoopSleeper sleeper;
+    pryx::Services services = seams.services();
+    services.sleeper = &sleeper;
+    pryx::Navigator game(services, QStringLiteral(PRYX_PICTURE_LIBRARY_DIR));
+    pryx::GameState &gameState = game.context.state;
+    gameState.PictureLibrary = std::make_unique<QLibrary>(QStringLiteral(PRYX_PICTURE_LIBRARY_PATH));
+    if (!gameState.PictureLibrary->load() || !gameState.Pictures.bind(*gameState.PictureLibrary)) {
+        state.SkipWithError("picture library not found");
+        return;
+    }
+    gameState.ScreenPictureIds = pryx::PictureIdsForScreenWidth(1920);
+    gameState.ChosenSetPath = set.path;
+    frmMain &board = game.Board();
+    board.setWindowState(Qt::WindowNoState);
+    board.resize(1920, 1080);
+    board.show();
+    QCoreApplication::processEvents();
+    board.StartGame(0);
+    QCoreApplication::processEvents();
+
+    int cell = 0;
+    double peak = 0, before = 0, afterClose = 0;
+    for (auto _ : state) {
+        // Ordinary clues only: a daily double shows its picture a click later.
+        const auto dailyDouble = [&](int i) {
+            return i == gameState.DailyDoubleCells[0] || i == gameState.DailyDoubleCells[1];
+        };
+        while (cell < 30 && (board.vseQuestion[cell]->caption().isEmpty() || dailyDouble(cell)))
+            ++cell;
+        if (cell == 30) {
+            state.SkipWithError("no cell left to press");
+            break;
+        }
+        ResetPeakResident();
+        before = StatusMiB("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        board.vseQuestion_MouseDown(cell, pryx::CaptionPanel::LeftButton, 0);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        peak = std::max(peak, StatusMiB("VmHWM:") - before);
+        if (board.CluePictureShown() != withPicture)
+            state.SkipWithError("the picture is not on the TV as expected");
+        // The reply, then back to the board.
+        for (int click = 0; click < 2; ++click) {
+            seams.clock.advanceSeconds(3);
+            board.vseTV_Click();
+        }
+        QCoreApplication::processEvents();
+        afterClose = StatusMiB("VmRSS:");
+    }
+    state.counters["peak_growth_MiB"] = peak;
+    state.counters["rss_on_board_MiB"] = afterClose;
+}
+BENCHMARK(BM_CluePressToAnswer4000x3000Jpeg)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("picture")
+    ->Iterations(20)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 // takes it off.
 #include "board/frmMain.h"
 
+#include "board/TvPicture.h"
 #include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
@@ -122,6 +123,12 @@ QString frmMain::LookupInSet(const QString &Section, const QString &Key, const Q
 
 void frmMain::CramIntoTV(const QString &Text)
 {
+    if (CluePictureShown()) {
+        // Below the picture, as wide as every clue's box.
+        const QRect box = pryx::LayOutPictureClue(vseTV->size(), pictureHeaderShare_).text;
+        CramText(Text, *vseTV, vseQuestion[0]->fontSize(), box.width(), box.height(), pryx::Overflow::Shrunk);
+        return;
+    }
     CramText(Text, *vseTV, vseQuestion[0]->fontSize(), 0.8 * vseTV->width(), 0.75 * vseTV->height(),
              pryx::Overflow::Shrunk);
 }
@@ -187,6 +194,8 @@ void frmMain::ChooseCell(int Index)
         SetTv(pryx::TvStep::Nothing);
         vseTV->setCaption(QString());
         lblValue->setText(cell.caption());
+        // Decoded now, shown with the answer after the daily-double screen.
+        OpenCluePicture(clue);
         ZoomTV(cell, state.ScreenPictureIds[1]);
         if (Gone(self))
             return;
@@ -196,6 +205,9 @@ void frmMain::ChooseCell(int Index)
         SetTv(pryx::TvStep::Nothing);
         vseTV->setFontSize(cell.fontSize());
         vseTV->setCaption(cell.caption());
+        // The picture grows with the TV, over the value.
+        OpenCluePicture(clue);
+        ShowCluePicture();
         ZoomTV(cell, state.ScreenPictureIds[0]);
         if (Gone(self))
             return;
@@ -207,7 +219,9 @@ void frmMain::ChooseCell(int Index)
     StashColumnTitleIfEmpty(Index % rules::kColumnCount);
 }
 
-void frmMain::ShowClueHeader(int Index, bool DailyDouble)
+// The header's labels, their texts, fonts and sizes, placed for a TV of
+// size Tv; still hidden.
+void frmMain::PrepareClueHeader(int Index, bool DailyDouble, const QSize &Tv)
 {
     const int column = Index % rules::kColumnCount;
     const pryx::CaptionPanel &category = *vseCategory[column];
@@ -215,16 +229,22 @@ void frmMain::ShowClueHeader(int Index, bool DailyDouble)
     lblCategory->setText(title);
     if (!DailyDouble)
         lblValue->setText(vseQuestion[Index]->caption());
-    ShowAnswerText(Index);
     lblCategory->setFont(PanelFont(category));
     lblValue->setFont(lblCategory->font());
     lblCategory->adjustSize();
     lblValue->adjustSize();
     // The TV fills the window, so its size stands for the screen's.
-    const int width = vseTV->width();
-    const int height = vseTV->height();
+    const int width = Tv.width();
+    const int height = Tv.height();
     lblCategory->move(qRound(0.05 * width), qRound(0.05 * height));
     lblValue->move(qRound(0.95 * width) - lblValue->width(), qRound(0.05 * height));
+}
+
+void frmMain::ShowClueHeader(int Index, bool DailyDouble)
+{
+    PrepareClueHeader(Index, DailyDouble, vseTV->size());
+    ShowAnswerText(Index);
+    PlaceClueHeaderOverPicture();
     lblCategory->show();
     lblValue->show();
     lblCategory->raise();
@@ -234,6 +254,7 @@ void frmMain::ShowClueHeader(int Index, bool DailyDouble)
 void frmMain::ShowAnswerText(int n)
 {
     const rules::ClueKeys keys = rules::ClueKeysFor(context_.state.CurrentRound, n);
+    ShowCluePicture(); // when the clue has one; already shown after a zoom
     CramIntoTV(LookupInSet(keys.section, keys.answerKey, keys.answerKey));
     vseTV->repaintNow();
     if (n >= 0)
@@ -245,6 +266,7 @@ void frmMain::ShowAnswerText(int n)
 void frmMain::ShowQuestionText(int n)
 {
     StopAnswerTimer();
+    DropCluePicture(); // the reply stands alone
     const rules::ClueKeys keys = rules::ClueKeysFor(context_.state.CurrentRound, n);
     CramIntoTV(LookupInSet(keys.section, keys.questionKey, keys.questionKey));
     vseTV->repaintNow();
@@ -313,6 +335,8 @@ void frmMain::ShowFinalAnswer()
     SetTv(pryx::TvStep::Nothing);
     vseTV->setCaption(QString());
     vseTV->repaintNow();
+    // Decoded now, shown with the final answer after the turn.
+    OpenCluePicture(FinalClue());
     RotateTV(ids[0], ids[0]);
     if (Gone(self))
         return;
@@ -350,6 +374,7 @@ void frmMain::CloseTV()
     auto &state = context_.state;
     QPointer<frmMain> self(this);
     StopAnswerTimer();
+    DropCluePicture();
     vseTV->hide();
     // The hidden TV need not keep its screen-sized copies, nor the shared
     // cache the zoom's in-between sizes.

@@ -3,6 +3,7 @@
 #include "board/frmMain.h"
 
 #include "board/RoomScoreboard.h"
+#include "board/TvPicture.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "platform/Clock.h"
@@ -60,8 +61,9 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     context_.session.setTvShown(true);
     vseTV->repaintNow();
     // The size only: the TV keeps its own plain face, so the answers that
-    // follow a reveal or a daily double are not set bold and slanted.
-    vseTV->setFontSize(V.fontSize());
+    // follow a reveal or a daily double are not set bold and slanted. With a
+    // clue's picture above it, the value grows into the box below.
+    vseTV->setFontSize(V.fontSize() * (CluePictureShown() ? pryx::ValueFontShareWithPicture() : 1.0));
 
     // The steps are due every 25 ms from the first one on: each pause lasts
     // until the next step is due, so the time a repaint takes does not

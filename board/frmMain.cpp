@@ -148,6 +148,7 @@ void frmMain::BuildBoard()
 
     // The TV's labels let clicks through to the TV: a click on one of them
     // counts as a click on the TV.
+    BuildCluePicture();
     lblCategory = NewTeamLabel(vseTV, QStringLiteral("lblCategory"), -1);
     lblValue = NewTeamLabel(vseTV, QStringLiteral("lblValue"), -1);
     lblCategory->hide();

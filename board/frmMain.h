@@ -31,6 +31,7 @@ struct GameContext;
 class PictureBox;
 class RoomScoreboard;
 class BuzzerJoinPanel;
+class TvPictureView;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -52,6 +53,7 @@ public:
     QListWidget *lstWinner = nullptr;                   // hidden, sorted: ranks the teams at the end
     QTimer *tmrQuestion = nullptr;                      // one-shot answer timer
     pryx::PictureBox *picText = nullptr;                // hidden scratch surface: pictures, measuring
+    pryx::TvPictureView *picClue = nullptr;             // on the TV: the clue's picture, when it has one
 
     // ---- Board state
     int16_t Teams = 0;        // teams scored, 0..10; 0 = no scoring
@@ -105,6 +107,8 @@ public:
     // ---- TV animations and the category reveal
     void ZoomTV(pryx::CaptionPanel &V, int32_t PictureID);
     void RotateTV(int32_t PictureID1, int32_t PictureID2);
+    // True while the TV shows a clue's picture above the clue's text.
+    bool CluePictureShown() const;
     void vseCategory_Click(int Index);
     bool RevealBusy() const { return revealBusy_; }
 
@@ -187,6 +191,7 @@ private:
     void CramIntoTV(const QString &Text); // 80 % x 75 % of the TV from cell 0's font size
     void OverrideCell(int Index);         // Shift+Ctrl+Alt with the left button
     void ChooseCell(int Index);
+    void PrepareClueHeader(int Index, bool DailyDouble, const QSize &Tv);
     void ShowClueHeader(int Index, bool DailyDouble);
     void ShowFinalCategory();
     void ShowFinalAnswer();
@@ -227,6 +232,17 @@ private:
     void BoardClose();
     void LeaveWait();
     void ShowPictureOnTV(int32_t PictureID);
+    // A clue's picture (TvPicture.cpp): decoded once when the clue opens (or
+    // the problem reported to the game model), shown above the clue's text,
+    // dropped with the reply or the clue.
+    void BuildCluePicture();
+    void OpenCluePicture(const pryx::Clue &Clue);
+    void ShowCluePicture();
+    void DropCluePicture();
+    void PlaceCluePicture();           // after the TV's size changed
+    void PlaceClueHeaderOverPicture(); // after the header's labels were placed
+    double pictureHeaderShare_ = 0;    // of the TV's height, from the top
+    bool cluePictureShown_ = false;
     // Host console, remote and room's view (HostCommands.cpp, RoomView.cpp)
     void SetCurrentValue(int16_t Value); // also in the game model
     void NoteClickTime(qint64 Now);      // LastClickTime, and when the TV takes the next click

@@ -203,6 +203,14 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
         Refresh();
     });
     connect(&session, &GameSession::gameClosed, this, refresh);
+    // A clue's picture that cannot be shown: the host reads why here, and a
+    // message about an earlier clue goes when the next one opens.
+    connect(&session, &GameSession::pictureProblem, this, &frmConsole::ShowPictureProblem);
+    connect(&session, &GameSession::clueOpened, this, [this] {
+        if (!pictureMessage_.isEmpty() && lblMessage->text() == pictureMessage_)
+            ShowMessage(QString());
+        pictureMessage_.clear();
+    });
     // A resumed game replaces the whole model.
     connect(&session, &GameSession::gameResumed, this, [this] {
         BuildTeamRows();
@@ -213,6 +221,8 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
     BuildTeamRows();
     FillLog();
     Refresh();
+    if (session.isClueOpen() && !session.lastPictureProblem().isEmpty())
+        ShowPictureProblem(session.lastPictureProblem());
     cmdTv->setFocus();
 }
 
@@ -261,6 +271,7 @@ void frmConsole::BuildControls()
     right->addWidget(BuildTeams());
     lblMessage = NewLabel(QStringLiteral("lblMessage"), this, QStringLiteral("Message"));
     lblMessage->setWordWrap(true);
+    lblMessage->setTextFormat(Qt::PlainText); // may quote a value from the set file
     lblMessage->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
     right->addWidget(lblMessage);
     auto *logTitle = NewLabel(QStringLiteral("lblLog"), this, QStringLiteral("Score log"));
@@ -764,6 +775,12 @@ void frmConsole::ShowMessage(const QString &text)
 {
     lblMessage->setText(text);
     lblMessage->setAccessibleDescription(text);
+}
+
+void frmConsole::ShowPictureProblem(const QString &text)
+{
+    pictureMessage_ = text;
+    ShowMessage(text);
 }
 
 bool frmConsole::Confirm(const QString &text)

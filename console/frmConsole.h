@@ -47,7 +47,7 @@ public:
     QLabel *lblWagers = nullptr;    // the typed wagers of the clue
     QLabel *lblCountdown = nullptr; // answer time or the final's music
     QLabel *lblClickWait = nullptr; // the 3-second wait before the TV takes a click
-    QLabel *lblMessage = nullptr;   // why a typed amount was refused
+    QLabel *lblMessage = nullptr;   // why a typed amount was refused, or a clue's picture not shown
     QPushButton *cmdTv = nullptr;   // a click on the TV
     QPushButton *cmdEndMusic = nullptr;
     QPushButton *cmdOverride = nullptr; // takes the selected cell out or brings it back
@@ -112,6 +112,7 @@ private:
     bool CommitWager(int team);
     void CommitCorrection(int team);
     void ShowMessage(const QString &text);
+    void ShowPictureProblem(const QString &text); // a clue's picture not shown, and why
     bool Confirm(const QString &text);
     void ScaleTypeToScreen();
     bool CanScoreNow() const;
@@ -122,4 +123,5 @@ private:
     std::vector<QLabel *> headers_; // over the team rows
     int selectedCell_ = -1;
     int typeScreenHeight_ = 0; // the screen height the type was scaled for
+    QString pictureMessage_;   // the picture problem the message line shows
 };

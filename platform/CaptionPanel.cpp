@@ -92,6 +92,7 @@ public:
         QColor foreColor;
         bool shadow = false;
         QSize size;
+        QRect area;
         qint64 background = 0; // cache key of the stretched picture, 0 for the colour
         QColor backColor;
         bool operator==(const Source &) const = default;
@@ -198,6 +199,19 @@ void CaptionPanel::setCaptionShadow(bool on)
     update();
 }
 
+void CaptionPanel::setCaptionArea(const QRect &area)
+{
+    if (captionArea_ == area)
+        return;
+    captionArea_ = area;
+    update();
+}
+
+QRect CaptionPanel::captionRect() const
+{
+    return captionArea_.isNull() ? rect() : captionArea_;
+}
+
 void CaptionPanel::setFrameSpacing(int pixels)
 {
     frameSpacing_ = qMax(0, pixels);
@@ -297,10 +311,10 @@ void CaptionPanel::drawCaption(QPainter &p) const
     if (captionShadow_) {
         const int offset = qMax(1, QFontMetrics(font()).height() / 24);
         p.setPen(QColor(0, 0, 0, 170));
-        p.drawText(rect().translated(offset, offset), Qt::AlignCenter, caption_);
+        p.drawText(captionRect().translated(offset, offset), Qt::AlignCenter, caption_);
     }
     p.setPen(foreColor_);
-    p.drawText(rect(), Qt::AlignCenter, caption_);
+    p.drawText(captionRect(), Qt::AlignCenter, caption_);
 }
 
 void CaptionPanel::paintEvent(QPaintEvent *event)
@@ -336,7 +350,8 @@ void CaptionPanel::paintPanel(QPainter &p, QPaintEvent *event)
     }
 
     CaptionImage::Source source{
-        caption_, font(), foreColor_, captionShadow_, size(), background ? background->cacheKey() : 0, backColor_};
+        caption_,  font(), foreColor_, captionShadow_, size(), captionArea_, background ? background->cacheKey() : 0,
+        backColor_};
     if (!captionImage_ || !(captionImage_->source == source)) {
         if (!captionImage_)
             captionImage_ = std::make_unique<CaptionImage>();
@@ -345,7 +360,7 @@ void CaptionPanel::paintPanel(QPainter &p, QPaintEvent *event)
         // The caption's box at this panel's resolution, with room for
         // slanted and overhanging glyphs and the shadow.
         const QFontMetricsF metrics(font(), this);
-        const QRectF text = metrics.boundingRect(QRectF(rect()), Qt::AlignCenter, caption_);
+        const QRectF text = metrics.boundingRect(QRectF(captionRect()), Qt::AlignCenter, caption_);
         const qreal margin = metrics.height();
         kept.box = text.adjusted(-margin, -margin / 2, margin, margin / 2).toAlignedRect() & rect();
         kept.image = QImage();

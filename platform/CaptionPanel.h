@@ -74,6 +74,11 @@ public:
     QImage picture() const { return picture_; }
     void setPicture(const QImage &image); // a null image removes it
 
+    // The part of the panel the caption is centred in (a clue's text below
+    // its picture); a null rectangle, the default, is the whole panel.
+    QRect captionArea() const { return captionArea_; }
+    void setCaptionArea(const QRect &area);
+
     // A dark copy of the caption a little below and right of it, for
     // captions over busy pictures. Off unless asked for.
     bool captionShadow() const { return captionShadow_; }
@@ -129,6 +134,7 @@ private:
     void applyFont(QFont font);
     void noteSizeChange();
     const QImage &pictureForSize(const QSize &size);
+    QRect captionRect() const; // captionArea_ or the whole panel
     void drawCaption(QPainter &painter) const;
     void paintPanel(QPainter &painter, QPaintEvent *event);
 
@@ -140,6 +146,7 @@ private:
     QImage scaledPicture_; // picture_ stretched to scaledPicture_.size()
     std::unique_ptr<CaptionImage> captionImage_;
     bool captionShadow_ = false;
+    QRect captionArea_;
     QString marker_;
     int frameSpacing_ = 0;
     QSize designSize_;

@@ -2,6 +2,9 @@
 
 #include "core/session/Wagers.h"
 
+#include <QMetaMethod>
+#include <QtDebug>
+
 #include <algorithm>
 #include <limits>
 
@@ -105,6 +108,7 @@ void GameSession::overrideCell(int i, CellState state)
 void GameSession::openClue(const Clue &clue)
 {
     clearWagers();
+    pictureProblem_.clear();
     clue_ = clue;
     clueOpen_ = true;
     replyShown_ = false;
@@ -124,11 +128,23 @@ void GameSession::showReply()
     updateBuzzersOpen();
 }
 
+void GameSession::reportPictureProblem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    pictureProblem_ = text;
+    if (isSignalConnected(QMetaMethod::fromSignal(&GameSession::pictureProblem)))
+        emit pictureProblem(text);
+    else
+        qWarning().noquote() << text;
+}
+
 void GameSession::closeClue()
 {
     if (!clueOpen_)
         return;
     clueOpen_ = false;
+    pictureProblem_.clear();
     BuzzState fresh;
     fresh.enabled = buzz_.enabled;
     setBuzz(fresh);

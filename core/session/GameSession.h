@@ -204,6 +204,14 @@ public:
     bool undoScore();
     bool redoScore();
 
+    // ---- A clue's picture that cannot be shown
+    // The board found that the clue on the TV cannot show its picture; the
+    // text tells the host which clue and why. It goes to the views that
+    // listen to pictureProblem(), or to standard error when none does.
+    void reportPictureProblem(const QString &text);
+    // The last such text for the clue now open; empty when there was none.
+    QString lastPictureProblem() const { return pictureProblem_; }
+
     // ---- Buzzers (the host turns them on; the phones' server reports buzzes)
     void setBuzzersEnabled(bool enabled);
     // A phone of the team buzzed. True when it wins: buzzers were open and
@@ -240,6 +248,8 @@ signals:
     void buzzChanged(const pryx::BuzzState &state);
     // A team won the buzz (after buzzChanged has told the new state).
     void buzzWon(int team, const QString &nickname);
+    // A view that shows the host why a picture is missing connects here.
+    void pictureProblem(const QString &text);
 
 private:
     // Changes the score and logs it; announce() then tells the views, once
@@ -275,6 +285,7 @@ private:
     QVector<int> undone_;   // log indexes undone, the newest last
     bool gameRunning_ = false;
     BuzzState buzz_;
+    QString pictureProblem_;
 };
 
 } // namespace pryx
