@@ -1,8 +1,10 @@
 #include "console/frmConsole.h"
 
 #include "console/ConsoleText.h"
+#include "console/JoinCode.h"
 #include "console/MiniCell.h"
 #include "core/rules/PlayRules.h"
+#include "core/session/TeamColours.h"
 #include "core/session/Wagers.h"
 #include "game/GameContext.h"
 #include "platform/Clock.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -72,6 +75,11 @@ QPushButton *NewButton(const QString &name, const QString &text, const QString &
 QString TeamName(int team)
 {
     return QStringLiteral("Team ") + QString::number(team);
+}
+
+QString PhonesText(int phones)
+{
+    return phones == 1 ? QStringLiteral("1 phone") : QString::number(phones) + QStringLiteral(" phones");
 }
 
 QString StateName(CellState state)
@@ -202,6 +210,9 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
         Refresh();
     });
     connect(&session, &GameSession::gameClosed, this, refresh);
+    connect(&session, &GameSession::buzzChanged, this, refresh);
+    // A clue on the TV: the host needs the console, not the code.
+    connect(&session, &GameSession::clueOpened, this, [this] { stkBody->setCurrentIndex(0); });
     // A resumed game replaces the whole model.
     connect(&session, &GameSession::gameResumed, this, [this] {
         BuildTeamRows();
@@ -235,6 +246,10 @@ void frmConsole::BuildControls()
     chkRoomView = new QCheckBox(QStringLiteral("Room's &scoreboard"), this);
     chkRoomView->setObjectName(QStringLiteral("chkRoomView"));
     chkRoomView->setAccessibleName(QStringLiteral("Show the room's scoreboard on the board"));
+    cmdBuzzers = NewButton(QStringLiteral("cmdBuzzers"), QStringLiteral("Phone &buzzers"),
+                           QStringLiteral("Phone buzzers"), this);
+    cmdBuzzers->setCheckable(true);
+    cmdBuzzers->setAccessibleDescription(QStringLiteral("Phones in the room as buzzers: on or off"));
     lblTv->setWordWrap(true);
     // Buttons whose text follows the game may be narrower than their text.
     for (QPushButton *button : {cmdUndo, cmdRedo})
@@ -246,9 +261,15 @@ void frmConsole::BuildControls()
     header->addWidget(cmdRedo);
     header->addSpacing(12);
     header->addWidget(chkRoomView);
+    header->addSpacing(12);
+    header->addWidget(cmdBuzzers);
     root->addLayout(header);
 
-    auto *body = new QHBoxLayout;
+    stkBody = new QStackedWidget(this);
+    stkBody->setObjectName(QStringLiteral("stkBody"));
+    auto *game = new QWidget(stkBody);
+    auto *body = new QHBoxLayout(game);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
@@ -262,6 +283,7 @@ void frmConsole::BuildControls()
     lblMessage->setWordWrap(true);
     lblMessage->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
     right->addWidget(lblMessage);
+    right->addWidget(BuildJoinPanel());
     auto *logTitle = NewLabel(QStringLiteral("lblLog"), this, QStringLiteral("Score log"));
     logTitle->setText(QStringLiteral("Score &log, newest first"));
     lstLog = new QListWidget(this);
@@ -274,11 +296,18 @@ void frmConsole::BuildControls()
     right->addWidget(lstLog, 1);
     body->addLayout(left, 5);
     body->addLayout(right, 6);
-    root->addLayout(body, 1);
+    stkBody->addWidget(game);
+    stkBody->addWidget(BuildLargeJoin());
+    root->addWidget(stkBody, 1);
 
     connect(cmdUndo, &QPushButton::clicked, this, &frmConsole::undoRequested);
     connect(cmdRedo, &QPushButton::clicked, this, &frmConsole::redoRequested);
     connect(chkRoomView, &QCheckBox::toggled, this, &frmConsole::roomViewToggled);
+    // The switch shows what the program did, not what the click asked for.
+    connect(cmdBuzzers, &QPushButton::clicked, this, [this](bool on) {
+        emit buzzersToggled(on);
+        cmdBuzzers->setChecked(join_.on);
+    });
 }
 
 QWidget *frmConsole::BuildCluePanel()
@@ -290,6 +319,10 @@ QWidget *frmConsole::BuildCluePanel()
     layout->setSpacing(4);
     lblClue = NewLabel(QStringLiteral("lblClue"), panel, QStringLiteral("Clue"));
     lblClue->setWordWrap(true);
+    lblBuzz = NewLabel(QStringLiteral("lblBuzz"), panel, QStringLiteral("Phone buzzers"));
+    lblBuzz->setWordWrap(true);
+    lblBuzz->setTextFormat(Qt::PlainText); // a nickname is never markup
+    lblBuzz->hide();
     lblAnswer = NewLabel(QStringLiteral("lblAnswer"), panel, QStringLiteral("Answer the room sees"));
     lblQuestion = NewLabel(QStringLiteral("lblQuestion"), panel, QStringLiteral("Reply"));
     for (QLabel *text : {lblAnswer, lblQuestion}) {
@@ -308,6 +341,7 @@ QWidget *frmConsole::BuildCluePanel()
     lblCountdown->setWordWrap(true);
     lblClickWait->setWordWrap(true);
     layout->addWidget(lblClue);
+    layout->addWidget(lblBuzz);
     layout->addWidget(lblAnswer, 1);
     layout->addWidget(lblQuestion, 1);
     layout->addWidget(lblWagers);
@@ -408,6 +442,7 @@ QWidget *frmConsole::BuildTeams()
     teamGrid_->setHorizontalSpacing(6);
     teamGrid_->setVerticalSpacing(3);
     const QStringList headers{QStringLiteral("Team"),
+                              QStringLiteral("Buzzer"),
                               QStringLiteral("Score"),
                               QStringLiteral("This clue"),
                               QString(),
@@ -422,18 +457,97 @@ QWidget *frmConsole::BuildTeams()
         QLabel *header = NewLabel(QStringLiteral("lblTeamsHeader_%1").arg(column), teams, headers[column]);
         header->setText(headers[column]);
         headers_.push_back(header);
-        teamGrid_->addWidget(header, 0, column, 1, column == 2 || column == 4 || column == 7 ? 2 : 1);
+        teamGrid_->addWidget(header, 0, column, 1, column == 3 || column == 5 || column == 8 ? 2 : 1);
+        if (column == 1) {
+            buzzHeader_ = header; // shown while buzzers are on
+            header->hide();
+        }
     }
-    teamGrid_->setColumnStretch(1, 1);
+    teamGrid_->setColumnStretch(2, 1);
     return teams;
+}
+
+// Beside the teams while buzzers are on: what the room needs to join, for
+// the host's screen (the board shows it to the room while no clue is on).
+QWidget *frmConsole::BuildJoinPanel()
+{
+    fraJoin = new QFrame(this);
+    fraJoin->setObjectName(QStringLiteral("fraJoin"));
+    fraJoin->setFrameShape(QFrame::StyledPanel);
+    fraJoin->hide();
+    auto *layout = new QHBoxLayout(fraJoin);
+    picJoinCode = new pryx::JoinCode(fraJoin);
+    layout->addWidget(picJoinCode, 0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    lblJoinTitle = NewLabel(QStringLiteral("lblJoinTitle"), fraJoin, QStringLiteral("Buzz with your phone"));
+    lblJoinTitle->setText(QStringLiteral("Buzz with your phone"));
+    lblJoinAddress = NewLabel(QStringLiteral("lblJoinAddress"), fraJoin, QStringLiteral("Join address"));
+    lblJoinPin = NewLabel(QStringLiteral("lblJoinPin"), fraJoin, QStringLiteral("Room PIN"));
+    lblJoinPhones = NewLabel(QStringLiteral("lblJoinPhones"), fraJoin, QStringLiteral("Phones joined"));
+    lblJoinAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblJoinPhones->setWordWrap(true);
+    cmdLargeCode = NewButton(QStringLiteral("cmdLargeCode"), QStringLiteral("Large &code"),
+                             QStringLiteral("Show the join code large, filling the console"), fraJoin);
+    words->addWidget(lblJoinTitle);
+    words->addWidget(lblJoinAddress);
+    words->addWidget(lblJoinPin);
+    words->addWidget(lblJoinPhones);
+    words->addStretch(1);
+    words->addWidget(cmdLargeCode, 0, Qt::AlignLeft);
+    layout->addLayout(words, 1);
+    connect(cmdLargeCode, &QPushButton::clicked, this, [this] {
+        stkBody->setCurrentIndex(1);
+        cmdSmallCode->setFocus();
+    });
+    return fraJoin;
+}
+
+// The code as large as the console's body, for phones a few metres away.
+QWidget *frmConsole::BuildLargeJoin()
+{
+    auto *page = new QWidget(stkBody);
+    page->setObjectName(QStringLiteral("fraLargeJoin"));
+    page->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(page);
+    picLargeCode = new pryx::JoinCode(page);
+    picLargeCode->setObjectName(QStringLiteral("picLargeCode"));
+    picLargeCode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(picLargeCode, 3);
+    auto *words = new QVBoxLayout;
+    lblLargeTitle = NewLabel(QStringLiteral("lblLargeTitle"), page, QStringLiteral("Buzz with your phone"));
+    lblLargeTitle->setText(QStringLiteral("Buzz with your phone"));
+    lblLargeAddress = NewLabel(QStringLiteral("lblLargeAddress"), page, QStringLiteral("Join address"));
+    lblLargePin = NewLabel(QStringLiteral("lblLargePin"), page, QStringLiteral("Room PIN"));
+    lblLargePhones = NewLabel(QStringLiteral("lblLargePhones"), page, QStringLiteral("Phones joined"));
+    lblLargeAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel *label : {lblLargeTitle, lblLargeAddress, lblLargePhones})
+        label->setWordWrap(true);
+    cmdSmallCode = NewButton(QStringLiteral("cmdSmallCode"), QStringLiteral("Back to the &console"),
+                             QStringLiteral("Back to the console"), page);
+    cmdSmallCode->setMinimumHeight(44);
+    words->addStretch(1);
+    words->addWidget(lblLargeTitle);
+    words->addWidget(lblLargeAddress);
+    words->addSpacing(12);
+    words->addWidget(lblLargePin);
+    words->addSpacing(12);
+    words->addWidget(lblLargePhones);
+    words->addStretch(1);
+    words->addWidget(cmdSmallCode);
+    layout->addLayout(words, 2);
+    connect(cmdSmallCode, &QPushButton::clicked, this, [this] {
+        stkBody->setCurrentIndex(0);
+        cmdLargeCode->setFocus();
+    });
+    return page;
 }
 
 // One row per team of the game; rebuilt when a game starts.
 void frmConsole::BuildTeamRows()
 {
     for (TeamRow &row : teamRows)
-        for (QWidget *w : std::initializer_list<QWidget *>{row.name, row.score, row.plus, row.minus, row.wager,
-                                                           row.right, row.wrong, row.correction, row.set})
+        for (QWidget *w : std::initializer_list<QWidget *>{row.name, row.buzz, row.score, row.plus, row.minus,
+                                                           row.wager, row.right, row.wrong, row.correction, row.set})
             delete w;
     teamRows.clear();
     QWidget *parent = teamGrid_->parentWidget();
@@ -443,6 +557,9 @@ void frmConsole::BuildTeamRows()
         const QString who = TeamName(team);
         row.name = NewLabel(QStringLiteral("lblTeam_%1").arg(team), parent, who);
         row.name->setText(who);
+        row.buzz = NewLabel(QStringLiteral("lblBuzz_%1").arg(team), parent, who + QStringLiteral(" buzzer"));
+        row.buzz->setTextFormat(Qt::PlainText);
+        row.buzz->hide();
         row.score = NewLabel(QStringLiteral("lblScore_%1").arg(team), parent, who + QStringLiteral(" score"));
         row.score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.plus = NewButton(QStringLiteral("cmdPlus_%1").arg(team), QString(), QString(), parent);
@@ -468,14 +585,15 @@ void frmConsole::BuildTeamRows()
         }
         const int line = team;
         teamGrid_->addWidget(row.name, line, 0);
-        teamGrid_->addWidget(row.score, line, 1);
-        teamGrid_->addWidget(row.plus, line, 2);
-        teamGrid_->addWidget(row.minus, line, 3);
-        teamGrid_->addWidget(row.wager, line, 4);
-        teamGrid_->addWidget(row.right, line, 5);
-        teamGrid_->addWidget(row.wrong, line, 6);
-        teamGrid_->addWidget(row.correction, line, 7);
-        teamGrid_->addWidget(row.set, line, 8);
+        teamGrid_->addWidget(row.buzz, line, 1);
+        teamGrid_->addWidget(row.score, line, 2);
+        teamGrid_->addWidget(row.plus, line, 3);
+        teamGrid_->addWidget(row.minus, line, 4);
+        teamGrid_->addWidget(row.wager, line, 5);
+        teamGrid_->addWidget(row.right, line, 6);
+        teamGrid_->addWidget(row.wrong, line, 7);
+        teamGrid_->addWidget(row.correction, line, 8);
+        teamGrid_->addWidget(row.set, line, 9);
 
         connect(row.plus, &QPushButton::clicked, this, [this, team] { emit scoreStepRequested(team, +1); });
         connect(row.minus, &QPushButton::clicked, this, [this, team] { emit scoreStepRequested(team, -1); });
@@ -521,6 +639,8 @@ void frmConsole::BuildShortcuts()
 void frmConsole::Refresh()
 {
     RefreshClue();
+    RefreshBuzz();
+    RefreshJoin();
     RefreshBoard();
     RefreshTeams();
     RefreshCommands();
@@ -590,23 +710,48 @@ void frmConsole::RefreshBoard()
     }
 }
 
-bool frmConsole::CanScoreNow() const
+bool frmConsole::CanScoreNow(int team) const
 {
     const GameSession &session = context_.session;
     if (session.currentValue() == 0)
         return false;
     const pryx::Clue &clue = session.clue();
-    return !session.isTvShown() || (session.isClueOpen() && (clue.dailyDouble || clue.final));
+    if (!session.isTvShown() || (session.isClueOpen() && (clue.dailyDouble || clue.final)))
+        return true;
+    // While its answer is on the TV, the team that buzzed is judged.
+    const pryx::BuzzState &buzz = session.buzz();
+    return buzz.enabled && buzz.winner == team && session.isBuzzableAnswerShown();
 }
 
 void frmConsole::RefreshTeams()
 {
     const GameSession &session = context_.session;
     const int32_t value = session.currentValue();
-    const bool canScore = CanScoreNow();
+    const pryx::BuzzState &buzz = session.buzz();
     for (int team = 1; team <= int(teamRows.size()); ++team) {
         TeamRow &row = teamRows[size_t(team - 1)];
         const QString who = TeamName(team);
+        const bool canScore = CanScoreNow(team);
+        // The team that buzzed first in its colour, and in words.
+        const bool first = buzz.enabled && buzz.winner == team;
+        const bool sitsOut = buzz.enabled && buzz.isLockedOut(team);
+        const QString highlight =
+            first ? QStringLiteral("background: %1; color: white; padding: 2px 6px;").arg(pryx::TeamColour(team))
+                  : QString();
+        row.name->setStyleSheet(highlight);
+        row.score->setStyleSheet(highlight);
+        row.name->setAccessibleName(who + (first     ? QStringLiteral(", buzzed first")
+                                           : sitsOut ? QStringLiteral(", sits out this clue")
+                                                     : QString()));
+        row.buzz->setVisible(buzz.enabled);
+        const int phones = team <= join_.phones.size() ? join_.phones[team - 1] : 0;
+        row.buzz->setText(first     ? QStringLiteral("\u25b6 BUZZED FIRST")
+                          : sitsOut ? QStringLiteral("wrong: sits out")
+                                    : PhonesText(phones));
+        row.buzz->setStyleSheet(first     ? highlight + QStringLiteral("font-weight: bold;")
+                                : sitsOut ? QStringLiteral("color: #666; font-style: italic;")
+                                          : QString());
+        row.buzz->setAccessibleName(who + QStringLiteral(" buzzer: ") + row.buzz->text());
         row.score->setText(pryx::Dollars(session.score(team)));
         row.plus->setText(value ? QStringLiteral("+ ") + pryx::Dollars(value) : QStringLiteral("+ value"));
         row.minus->setText(value ? QStringLiteral("\u2212 ") + pryx::Dollars(value) : QStringLiteral("\u2212 value"));
@@ -626,6 +771,103 @@ void frmConsole::RefreshTeams()
             row.wager->setText(wagering && wager >= 0 ? QString::number(wager) : QString());
         row.wager->setAccessibleDescription(wagering ? QStringLiteral("up to ") + pryx::Dollars(limit) : QString());
     }
+}
+
+void frmConsole::RefreshBuzz()
+{
+    const GameSession &session = context_.session;
+    const pryx::BuzzState &buzz = session.buzz();
+    lblBuzz->setVisible(buzz.enabled);
+    if (buzzHeader_)
+        buzzHeader_->setVisible(buzz.enabled);
+    if (!buzz.enabled)
+        return;
+    const pryx::Clue &clue = session.clue();
+    const bool judging = session.isBuzzableAnswerShown();
+    QString text;
+    QString style = QStringLiteral("padding: 4px; border: 1px solid #888;");
+    if (buzz.winner > 0) {
+        text = TeamName(buzz.winner) + QStringLiteral(" buzzed first");
+        if (!buzz.nickname.isEmpty())
+            text += QStringLiteral(": ") + buzz.nickname;
+        if (judging)
+            text += QStringLiteral(". \u201c+\u201d credits the team; \u201c\u2212\u201d takes the value away and "
+                                   "opens the buzzers for the others.");
+        style = QStringLiteral("padding: 4px; font-weight: bold; color: white; background: %1;")
+                    .arg(pryx::TeamColour(buzz.winner));
+    } else if (buzz.open) {
+        text = QStringLiteral("Buzzers open: the first phone to buzz wins.");
+        style = QStringLiteral("padding: 4px; font-weight: bold; color: black; background: #fff3a0; "
+                               "border: 2px solid #c9a400;");
+    } else if (judging) {
+        text = QStringLiteral("Every team was wrong: no more buzzing on this clue.");
+    } else if (session.isClueOpen() && clue.dailyDouble) {
+        text = QStringLiteral("No buzzing on a daily double.");
+    } else if (session.isClueOpen() && clue.final) {
+        text = QStringLiteral("No buzzing in the final.");
+    } else if (session.isClueOpen() && session.isReplyShown()) {
+        text = QStringLiteral("Buzzers closed: the reply is on the TV.");
+    } else {
+        text = QStringLiteral("Buzzers open when the answer is on the TV.");
+    }
+    QStringList out;
+    for (int team = 1; team <= session.teams(); ++team)
+        if (buzz.isLockedOut(team))
+            out << TeamName(team);
+    if (!out.isEmpty())
+        text += QStringLiteral(" Sitting out this clue: ") + out.join(QStringLiteral(", ")) + QStringLiteral(".");
+    lblBuzz->setText(text);
+    lblBuzz->setStyleSheet(style);
+    lblBuzz->setAccessibleDescription(text);
+}
+
+void frmConsole::RefreshJoin()
+{
+    const QString pin = QStringLiteral("PIN ") + (join_.pin.isEmpty() ? QStringLiteral("\u2014") : join_.pin);
+    QString phones;
+    if (context_.session.teams() < 1) {
+        phones = QStringLiteral("This game scores no teams: phones cannot join.");
+    } else {
+        int total = 0;
+        QStringList perTeam;
+        for (int team = 1; team <= context_.session.teams(); ++team) {
+            const int n = team <= join_.phones.size() ? join_.phones[team - 1] : 0;
+            total += n;
+            perTeam << TeamName(team) + QStringLiteral(": ") + QString::number(n);
+        }
+        phones = (total == 1 ? QStringLiteral("1 phone in") : QString::number(total) + QStringLiteral(" phones in")) +
+                 QStringLiteral(" \u00b7 ") + perTeam.join(QStringLiteral(" \u00b7 "));
+    }
+    for (pryx::JoinCode *code : {picJoinCode, picLargeCode}) {
+        code->setCode(join_.code);
+        code->setAccessibleName(QStringLiteral("QR code of ") + join_.address);
+    }
+    for (QLabel *label : {lblJoinAddress, lblLargeAddress})
+        label->setText(join_.address);
+    for (QLabel *label : {lblJoinPin, lblLargePin})
+        label->setText(pin);
+    for (QLabel *label : {lblJoinPhones, lblLargePhones})
+        label->setText(phones);
+    fraJoin->setAccessibleName(QStringLiteral("Buzz with your phone: ") + join_.address + QStringLiteral(", ") + pin);
+    fraJoin->setVisible(join_.on);
+    if (!join_.on)
+        stkBody->setCurrentIndex(0);
+    cmdBuzzers->setChecked(join_.on);
+}
+
+void frmConsole::ShowBuzzers(const BuzzerJoin &join)
+{
+    join_ = join;
+    if (join_.on)
+        lblMessage->clear(); // a refusal to start is old news
+    RefreshJoin();
+    RefreshTeams();
+}
+
+void frmConsole::ShowBuzzerProblem(const QString &text)
+{
+    ShowMessage(text);
+    cmdBuzzers->setChecked(join_.on);
 }
 
 void frmConsole::RefreshCommands()
@@ -796,6 +1038,18 @@ void frmConsole::ScaleTypeToScreen()
     lblCountdown->setFont(Scaled(base, 1.2, true));
     lblClickWait->setFont(Scaled(base, 1.0));
     cmdTv->setFont(Scaled(base, 1.2, true));
+    lblBuzz->setFont(Scaled(base, 1.15));
+    lblJoinPin->setFont(Scaled(base, 2.2, true));
+    lblJoinAddress->setFont(Scaled(base, 1.1, true));
+    lblLargeAddress->setFont(Scaled(base, 2.0, true));
+    lblLargePin->setFont(Scaled(base, 4.0, true));
+    lblLargePhones->setFont(Scaled(base, 1.3));
+    lblJoinTitle->setFont(Scaled(base, 1.0, true));
+    lblLargeTitle->setFont(Scaled(base, 1.6, true));
+    // Beside the teams the code takes up to four tenths of the screen's
+    // height (on a laptop about 7 cm); "Large code" fills the console.
+    picJoinCode->setPreferredSide(qRound(0.4 * screenHeight));
+    picLargeCode->setPreferredSide(screenHeight);
     for (auto *cell : cmdCell)
         cell->setFont(Scaled(base, 1.0, true));
     for (QLabel *header : headers_)
