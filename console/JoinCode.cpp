@@ -61,8 +61,7 @@ void JoinCode::paintEvent(QPaintEvent *)
     const int side = code_.width() * factor;
     codeRect_ = QRect((width() - side) / 2, (height() - side) / 2, side, side);
     QPainter painter(this);
-    painter.drawImage(codeRect_.topLeft(),
-                      code_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    painter.drawImage(codeRect_.topLeft(), code_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 } // namespace pryx

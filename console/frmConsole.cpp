@@ -77,9 +77,15 @@ QString TeamName(int team)
     return QStringLiteral("Team ") + QString::number(team);
 }
 
-QString PhonesText(int phones)
+constexpr int kRowPadding = 4; // left and right of a team's name and score
+
+// A team's name in its row: marked when it buzzed first, or sits the clue out.
+QString NameText(int team, bool buzzedFirst, bool sitsOut)
 {
-    return phones == 1 ? QStringLiteral("1 phone") : QString::number(phones) + QStringLiteral(" phones");
+    const QString name = TeamName(team);
+    if (buzzedFirst)
+        return QStringLiteral("\u25b6 ") + name;
+    return sitsOut ? name + QStringLiteral(" (out)") : name;
 }
 
 QString StateName(CellState state)
@@ -442,7 +448,6 @@ QWidget *frmConsole::BuildTeams()
     teamGrid_->setHorizontalSpacing(6);
     teamGrid_->setVerticalSpacing(3);
     const QStringList headers{QStringLiteral("Team"),
-                              QStringLiteral("Buzzer"),
                               QStringLiteral("Score"),
                               QStringLiteral("This clue"),
                               QString(),
@@ -457,13 +462,9 @@ QWidget *frmConsole::BuildTeams()
         QLabel *header = NewLabel(QStringLiteral("lblTeamsHeader_%1").arg(column), teams, headers[column]);
         header->setText(headers[column]);
         headers_.push_back(header);
-        teamGrid_->addWidget(header, 0, column, 1, column == 3 || column == 5 || column == 8 ? 2 : 1);
-        if (column == 1) {
-            buzzHeader_ = header; // shown while buzzers are on
-            header->hide();
-        }
+        teamGrid_->addWidget(header, 0, column, 1, column == 2 || column == 4 || column == 7 ? 2 : 1);
     }
-    teamGrid_->setColumnStretch(2, 1);
+    teamGrid_->setColumnStretch(1, 1);
     return teams;
 }
 
@@ -546,8 +547,8 @@ QWidget *frmConsole::BuildLargeJoin()
 void frmConsole::BuildTeamRows()
 {
     for (TeamRow &row : teamRows)
-        for (QWidget *w : std::initializer_list<QWidget *>{row.name, row.buzz, row.score, row.plus, row.minus,
-                                                           row.wager, row.right, row.wrong, row.correction, row.set})
+        for (QWidget *w : std::initializer_list<QWidget *>{row.name, row.score, row.plus, row.minus, row.wager,
+                                                           row.right, row.wrong, row.correction, row.set})
             delete w;
     teamRows.clear();
     QWidget *parent = teamGrid_->parentWidget();
@@ -557,9 +558,6 @@ void frmConsole::BuildTeamRows()
         const QString who = TeamName(team);
         row.name = NewLabel(QStringLiteral("lblTeam_%1").arg(team), parent, who);
         row.name->setText(who);
-        row.buzz = NewLabel(QStringLiteral("lblBuzz_%1").arg(team), parent, who + QStringLiteral(" buzzer"));
-        row.buzz->setTextFormat(Qt::PlainText);
-        row.buzz->hide();
         row.score = NewLabel(QStringLiteral("lblScore_%1").arg(team), parent, who + QStringLiteral(" score"));
         row.score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.plus = NewButton(QStringLiteral("cmdPlus_%1").arg(team), QString(), QString(), parent);
@@ -585,15 +583,14 @@ void frmConsole::BuildTeamRows()
         }
         const int line = team;
         teamGrid_->addWidget(row.name, line, 0);
-        teamGrid_->addWidget(row.buzz, line, 1);
-        teamGrid_->addWidget(row.score, line, 2);
-        teamGrid_->addWidget(row.plus, line, 3);
-        teamGrid_->addWidget(row.minus, line, 4);
-        teamGrid_->addWidget(row.wager, line, 5);
-        teamGrid_->addWidget(row.right, line, 6);
-        teamGrid_->addWidget(row.wrong, line, 7);
-        teamGrid_->addWidget(row.correction, line, 8);
-        teamGrid_->addWidget(row.set, line, 9);
+        teamGrid_->addWidget(row.score, line, 1);
+        teamGrid_->addWidget(row.plus, line, 2);
+        teamGrid_->addWidget(row.minus, line, 3);
+        teamGrid_->addWidget(row.wager, line, 4);
+        teamGrid_->addWidget(row.right, line, 5);
+        teamGrid_->addWidget(row.wrong, line, 6);
+        teamGrid_->addWidget(row.correction, line, 7);
+        teamGrid_->addWidget(row.set, line, 8);
 
         connect(row.plus, &QPushButton::clicked, this, [this, team] { emit scoreStepRequested(team, +1); });
         connect(row.minus, &QPushButton::clicked, this, [this, team] { emit scoreStepRequested(team, -1); });
@@ -735,23 +732,20 @@ void frmConsole::RefreshTeams()
         // The team that buzzed first in its colour, and in words.
         const bool first = buzz.enabled && buzz.winner == team;
         const bool sitsOut = buzz.enabled && buzz.isLockedOut(team);
+        // The same padding either way, so that a buzz moves no column.
+        const QString padding = QStringLiteral("padding: 2px %1px;").arg(kRowPadding);
         const QString highlight =
-            first ? QStringLiteral("background: %1; color: white; padding: 2px 6px;").arg(pryx::TeamColour(team))
-                  : QString();
+            first ? padding + QStringLiteral("background: %1; color: white;").arg(pryx::TeamColour(team)) : padding;
         row.name->setStyleSheet(highlight);
         row.score->setStyleSheet(highlight);
         row.name->setAccessibleName(who + (first     ? QStringLiteral(", buzzed first")
                                            : sitsOut ? QStringLiteral(", sits out this clue")
                                                      : QString()));
-        row.buzz->setVisible(buzz.enabled);
-        const int phones = team <= join_.phones.size() ? join_.phones[team - 1] : 0;
-        row.buzz->setText(first     ? QStringLiteral("\u25b6 BUZZED FIRST")
-                          : sitsOut ? QStringLiteral("wrong: sits out")
-                                    : PhonesText(phones));
-        row.buzz->setStyleSheet(first     ? highlight + QStringLiteral("font-weight: bold;")
-                                : sitsOut ? QStringLiteral("color: #666; font-style: italic;")
-                                          : QString());
-        row.buzz->setAccessibleName(who + QStringLiteral(" buzzer: ") + row.buzz->text());
+        row.name->setText(NameText(team, first, sitsOut));
+        if (sitsOut)
+            row.name->setStyleSheet(highlight + QStringLiteral("color: #666;"));
+        // As wide as its widest text while buzzers are on, so that a buzz moves nothing.
+        row.name->setMinimumWidth(buzz.enabled ? nameWidth_ : 0);
         row.score->setText(pryx::Dollars(session.score(team)));
         row.plus->setText(value ? QStringLiteral("+ ") + pryx::Dollars(value) : QStringLiteral("+ value"));
         row.minus->setText(value ? QStringLiteral("\u2212 ") + pryx::Dollars(value) : QStringLiteral("\u2212 value"));
@@ -778,8 +772,6 @@ void frmConsole::RefreshBuzz()
     const GameSession &session = context_.session;
     const pryx::BuzzState &buzz = session.buzz();
     lblBuzz->setVisible(buzz.enabled);
-    if (buzzHeader_)
-        buzzHeader_->setVisible(buzz.enabled);
     if (!buzz.enabled)
         return;
     const pryx::Clue &clue = session.clue();
@@ -791,8 +783,8 @@ void frmConsole::RefreshBuzz()
         if (!buzz.nickname.isEmpty())
             text += QStringLiteral(": ") + buzz.nickname;
         if (judging)
-            text += QStringLiteral(". \u201c+\u201d credits the team; \u201c\u2212\u201d takes the value away and "
-                                   "opens the buzzers for the others.");
+            text += QStringLiteral(" \u2014 \u201c+\u201d if right, \u201c\u2212\u201d if wrong (the others may buzz "
+                                   "again).");
         style = QStringLiteral("padding: 4px; font-weight: bold; color: white; background: %1;")
                     .arg(pryx::TeamColour(buzz.winner));
     } else if (buzz.open) {
@@ -853,6 +845,7 @@ void frmConsole::RefreshJoin()
     if (!join_.on)
         stkBody->setCurrentIndex(0);
     cmdBuzzers->setChecked(join_.on);
+    cmdBuzzers->setText(join_.on ? QStringLiteral("Phone &buzzers: on") : QStringLiteral("Phone &buzzers: off"));
 }
 
 void frmConsole::ShowBuzzers(const BuzzerJoin &join)
@@ -1062,6 +1055,11 @@ void frmConsole::ScaleTypeToScreen()
         row.wager->setMaximumWidth(fieldWidth);
         row.correction->setMaximumWidth(fieldWidth);
     }
+    const QFontMetrics name(Scaled(base, 1.1, true));
+    nameWidth_ =
+        qMax(name.horizontalAdvance(NameText(10, true, false)), name.horizontalAdvance(NameText(10, false, true))) +
+        2 * kRowPadding + base.pixelSize() / 2;
+    RefreshTeams();
 }
 
 void frmConsole::showEvent(QShowEvent *event)

@@ -97,7 +97,6 @@ public:
     std::array<pryx::MiniCell *, 30> cmdCell{};
     struct TeamRow {
         QLabel *name = nullptr;
-        QLabel *buzz = nullptr; // buzzed first, sits out, or the team's phones
         QLabel *score = nullptr;
         QPushButton *plus = nullptr;
         QPushButton *minus = nullptr;
@@ -166,7 +165,7 @@ private:
     QTimer *countdownTimer_ = nullptr;
     QGridLayout *teamGrid_ = nullptr;
     std::vector<QLabel *> headers_; // over the team rows
-    QLabel *buzzHeader_ = nullptr;
+    int nameWidth_ = 0;             // a team's name with its buzzer mark
     BuzzerJoin join_;
     int selectedCell_ = -1;
     int typeScreenHeight_ = 0; // the screen height the type was scaled for

@@ -19,6 +19,7 @@ using pryxtest::Await;
 using pryxtest::ConsoleGame;
 using pryxtest::Phone;
 using pryxtest::RawHttp;
+using pryxtest::Shots;
 
 namespace {
 
@@ -75,6 +76,8 @@ private slots:
     void judgingFromTheConsoleIsTheTeamKey_data();
     void judgingFromTheConsoleIsTheTeamKey();
     void theSwitchHasANameAndTheKeyboard();
+    void tenTeamsLeaveRoomForTheCode();
+    void onFromTheCommandLineTheConsoleShowsIt();
 };
 
 void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
@@ -85,6 +88,7 @@ void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
     // Off by default: no server, nothing of buzzers shows.
     QVERIFY(!room.server());
     QVERIFY(!console.cmdBuzzers->isChecked());
+    QCOMPARE(console.cmdBuzzers->text(), QStringLiteral("Phone &buzzers: off"));
     QVERIFY(!console.fraJoin->isVisible());
     QVERIFY(!console.lblBuzz->isVisible());
     QVERIFY(!room.g.board->pnlBuzzerJoin->isVisible());
@@ -96,6 +100,7 @@ void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
     const quint16 port = room.server()->port();
     QVERIFY(port > 0);
     QVERIFY(console.cmdBuzzers->isChecked());
+    QCOMPARE(console.cmdBuzzers->text(), QStringLiteral("Phone &buzzers: on"));
     QVERIFY(room.g.session().buzz().enabled);
     QVERIFY(console.fraJoin->isVisible());
     QCOMPARE(console.lblJoinPin->text(), QStringLiteral("PIN 4271"));
@@ -105,15 +110,13 @@ void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
     QCOMPARE(room.g.board->pnlBuzzerJoin->pin(), QStringLiteral("4271"));
     QCOMPARE(RawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n").status, 200);
 
-    // Phones are counted per team on the panel and in the team rows.
+    // Phones are counted per team on the panel.
     Phone ada, bob;
     QVERIFY(room.join(ada, 2, QStringLiteral("Ada")));
     QVERIFY(room.join(bob, 2));
     QVERIFY(Await([&] { return console.lblJoinPhones->text().contains(QStringLiteral("Team 2: 2")); }));
     QCOMPARE(console.lblJoinPhones->text(),
              QStringLiteral("2 phones in \u00b7 Team 1: 0 \u00b7 Team 2: 2 \u00b7 Team 3: 0"));
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("2 phones"));
-    QCOMPARE(room.g.row(1).buzz->text(), QStringLiteral("0 phones"));
 
     // Off: the server stops, every phone is dropped, nothing shows.
     room.turn();
@@ -123,7 +126,6 @@ void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
     QVERIFY(!console.cmdBuzzers->isChecked());
     QVERIFY(!console.fraJoin->isVisible());
     QVERIFY(!console.lblBuzz->isVisible());
-    QVERIFY(!room.g.row(2).buzz->isVisible());
     QVERIFY(!room.g.board->pnlBuzzerJoin->isVisible());
     QVERIFY(!room.g.session().buzz().enabled);
     QCOMPARE(RawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 500).status, 0);
@@ -133,10 +135,10 @@ void ConsoleBuzzersTest::theSwitchStartsAndStopsTheServer()
     QVERIFY(room.server() && room.server()->isRunning());
     QCOMPARE(console.lblJoinPin->text(), QStringLiteral("PIN 9001"));
     QCOMPARE(room.g.board->pnlBuzzerJoin->pin(), QStringLiteral("9001"));
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("0 phones"));
+    QVERIFY(console.lblJoinPhones->text().startsWith(QStringLiteral("0 phones in")));
     Phone late;
     QVERIFY(room.join(late, 3));
-    QVERIFY(Await([&] { return room.g.row(3).buzz->text() == QStringLiteral("1 phone"); }));
+    QVERIFY(Await([&] { return console.lblJoinPhones->text().endsWith(QStringLiteral("Team 3: 1")); }));
 }
 
 void ConsoleBuzzersTest::aTakenPortIsSaidAndTheGameGoesOn()
@@ -199,6 +201,7 @@ void ConsoleBuzzersTest::theJoinPanelShowsThePinAndTheCode()
     QCOMPARE(console.stkBody->currentIndex(), 1);
     QCoreApplication::processEvents();
     QVERIFY(console.picLargeCode->isVisible());
+    Shots(QStringLiteral("buzzers-")).take(QStringLiteral("large-code"));
     QVERIFY(drawnExactly(*console.picLargeCode));
     QVERIFY(console.picLargeCode->modulePixels() > console.picJoinCode->modulePixels());
     QCOMPARE(console.lblLargePin->text(), QStringLiteral("PIN 4271"));
@@ -227,6 +230,8 @@ void ConsoleBuzzersTest::aBuzzMarksTheTeam()
     QVERIFY(room.join(cy, 3));
     QVERIFY(console.lblBuzz->isVisible());
     QCOMPARE(console.lblBuzz->text(), QStringLiteral("Buzzers open when the answer is on the TV."));
+    Shots shots(QStringLiteral("buzzers-"));
+    shots.take(QStringLiteral("join-panel"));
 
     room.g.press(6);
     QVERIFY(room.g.session().buzz().open);
@@ -234,16 +239,19 @@ void ConsoleBuzzersTest::aBuzzMarksTheTeam()
     for (int team = 1; team <= 3; ++team)
         QVERIFY(!room.g.row(team).plus->isEnabled()); // nobody to judge yet, as the keys
 
+    shots.take(QStringLiteral("buzzers-open"));
     QVERIFY(room.buzz(ada, 2));
+    shots.take(QStringLiteral("team-buzzed"));
     // The team's row in its colour and in words; the others stay as they were.
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("\u25b6 BUZZED FIRST"));
+    QCOMPARE(room.g.row(2).name->text(), QStringLiteral("\u25b6 Team 2"));
     QVERIFY(room.g.row(2).name->styleSheet().contains(pryx::TeamColour(2)));
+    QVERIFY(room.g.row(2).score->styleSheet().contains(pryx::TeamColour(2)));
     QCOMPARE(room.g.row(2).name->accessibleName(), QStringLiteral("Team 2, buzzed first"));
-    QVERIFY(room.g.row(1).name->styleSheet().isEmpty());
-    QCOMPARE(room.g.row(3).buzz->text(), QStringLiteral("1 phone"));
+    QVERIFY(!room.g.row(1).name->styleSheet().contains(QStringLiteral("background")));
+    QCOMPARE(room.g.row(3).name->text(), QStringLiteral("Team 3"));
     QCOMPARE(console.lblBuzz->textFormat(), Qt::PlainText);
-    QVERIFY2(console.lblBuzz->text().startsWith(QStringLiteral("Team 2 buzzed first: <b>Ada</b>. ")),
-             qPrintable(console.lblBuzz->text()));
+    QCOMPARE(console.lblBuzz->text(), QStringLiteral("Team 2 buzzed first: <b>Ada</b> \u2014 \u201c+\u201d if right, "
+                                                     "\u201c\u2212\u201d if wrong (the others may buzz again)."));
     QVERIFY(console.lblBuzz->styleSheet().contains(pryx::TeamColour(2)));
     // Only the team that buzzed can be judged while its answer is on the TV.
     QVERIFY(room.g.row(2).plus->isEnabled());
@@ -259,8 +267,8 @@ void ConsoleBuzzersTest::aBuzzMarksTheTeam()
     QVERIFY(!room.g.row(2).plus->isEnabled());
     QCOMPARE(console.lblBuzz->text(), QStringLiteral("Team 2 buzzed first: <b>Ada</b>"));
     room.g.nextOnTV();
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("1 phone"));
-    QVERIFY(room.g.row(2).name->styleSheet().isEmpty());
+    QCOMPARE(room.g.row(2).name->text(), QStringLiteral("Team 2"));
+    QVERIFY(!room.g.row(2).name->styleSheet().contains(QStringLiteral("background")));
 }
 
 void ConsoleBuzzersTest::judgingFromTheConsoleIsTheTeamKey_data()
@@ -305,11 +313,13 @@ void ConsoleBuzzersTest::judgingFromTheConsoleIsTheTeamKey()
     QCOMPARE(buzz.isLockedOut(2), reopened);
     QCOMPARE(buzz.winner, reopened ? 0 : 2);
     if (!reopened) {
-        QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("\u25b6 BUZZED FIRST"));
+        QCOMPARE(room.g.row(2).name->text(), QStringLiteral("\u25b6 Team 2"));
         return;
     }
     // Wrong: the console shows the team sitting out, and the others may buzz.
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("wrong: sits out"));
+    if (fromConsole)
+        Shots(QStringLiteral("buzzers-")).take(QStringLiteral("team-2-sits-out"));
+    QCOMPARE(room.g.row(2).name->text(), QStringLiteral("Team 2 (out)"));
     QCOMPARE(room.g.row(2).name->accessibleName(), QStringLiteral("Team 2, sits out this clue"));
     QVERIFY(!room.g.row(2).minus->isEnabled());
     QCOMPARE(console.lblBuzz->text(),
@@ -318,8 +328,8 @@ void ConsoleBuzzersTest::judgingFromTheConsoleIsTheTeamKey()
     QVERIFY(ada.waitFor(QStringLiteral("lockout")));
     QCOMPARE(room.g.session().buzz().winner, 0);
     QVERIFY(room.buzz(cy, 3));
-    QCOMPARE(room.g.row(3).buzz->text(), QStringLiteral("\u25b6 BUZZED FIRST"));
-    QCOMPARE(room.g.row(2).buzz->text(), QStringLiteral("wrong: sits out"));
+    QCOMPARE(room.g.row(3).name->text(), QStringLiteral("\u25b6 Team 3"));
+    QCOMPARE(room.g.row(2).name->text(), QStringLiteral("Team 2 (out)"));
     QCOMPARE(room.g.sound.calls().filter(QStringLiteral("load 108")).size(), buzzCues + 1); // the buzzer cue
     // Team 3 wrong too: every team that had phones is out; team 1 may still buzz.
     room.g.click(room.g.row(3).minus);
@@ -345,8 +355,8 @@ void ConsoleBuzzersTest::theSwitchHasANameAndTheKeyboard()
     QVERIFY(room.server() && room.server()->isRunning());
     QVERIFY(accessible->state().checked);
     // Every control of the join panel is named and reached by the keyboard.
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(console.cmdLargeCode),
-                                    static_cast<QAbstractButton *>(console.cmdSmallCode)}) {
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(console.cmdLargeCode), static_cast<QAbstractButton *>(console.cmdSmallCode)}) {
         QVERIFY(!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty());
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
     }
@@ -354,6 +364,63 @@ void ConsoleBuzzersTest::theSwitchHasANameAndTheKeyboard()
     QCoreApplication::processEvents();
     QVERIFY(!room.server());
     QVERIFY(!accessible->state().checked);
+}
+
+// With ten teams' rows beside it the code still reads, and a buzz moves no
+// column of the rows.
+void ConsoleBuzzersTest::tenTeamsLeaveRoomForTheCode()
+{
+    BuzzerConsole room(10);
+    QVERIFY(room.console);
+    frmConsole &console = *room.console;
+    // A laptop's screen (the offscreen one is smaller).
+    console.setWindowState(Qt::WindowNoState);
+    console.setGeometry(0, 0, 1366, 740);
+    room.turn();
+    Phone phone;
+    QVERIFY(room.join(phone, 10, QStringLiteral("Zed")));
+    QCoreApplication::processEvents();
+    Shots shots(QStringLiteral("buzzers-ten-teams-"));
+    shots.take(QStringLiteral("join-panel"));
+    QVERIFY(console.picJoinCode->modulePixels() >= 4);
+    QVERIFY(console.rect().contains(console.fraJoin->geometry().translated(console.stkBody->pos())));
+    room.g.press(6);
+    QCoreApplication::processEvents(); // the layout of the clue's texts
+    const QRect plus = room.g.row(10).plus->geometry();
+    QVERIFY(room.buzz(phone, 10));
+    QCoreApplication::processEvents();
+    shots.take(QStringLiteral("team-10-buzzed"));
+    QCOMPARE(room.g.row(10).plus->geometry(), plus);
+    QVERIFY(room.g.row(10).plus->isEnabled());
+    QVERIFY(room.g.row(10).plus->width() >= room.g.row(10).plus->fontMetrics().horizontalAdvance("+ $200"));
+    // Team 10's key is "0", as on the board.
+    room.g.click(room.g.row(10).minus);
+    QCOMPARE(room.g.session().score(10), -200);
+    QVERIFY(room.g.session().buzz().isLockedOut(10));
+}
+
+// --buzzers turns them on before any game: a console opened later shows them
+// on, and its switch turns them off.
+void ConsoleBuzzersTest::onFromTheCommandLineTheConsoleShowsIt()
+{
+    ConsoleGame g({0.45, 0.2});
+    pryx::ScriptedRandom pins{{0.1234}};
+    pryx::buzzers::BuzzerSettings settings;
+    settings.addresses = {QHostAddress(QHostAddress::LocalHost)};
+    settings.port = 0;
+    g.game->SetBuzzerSettings(settings, &pins);
+    QVERIFY(g.game->TurnBuzzersOn());
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    frmConsole *console = g.openConsole();
+    QVERIFY(console);
+    QVERIFY(console->cmdBuzzers->isChecked());
+    QVERIFY(console->fraJoin->isVisible());
+    QCOMPARE(console->lblJoinPin->text(), QStringLiteral("PIN 1234"));
+    QCOMPARE(console->lblJoinPhones->text(), QStringLiteral("0 phones in \u00b7 Team 1: 0 \u00b7 Team 2: 0"));
+    g.click(console->cmdBuzzers);
+    QVERIFY(!g.game->buzzers());
+    QVERIFY(!g.board->pnlBuzzerJoin->isVisible());
 }
 
 QTEST_MAIN(ConsoleBuzzersTest)
