@@ -11,15 +11,25 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 
 namespace pryx {
 
-Navigator::Navigator(Services services, const QString &programFolder) : context(services, programFolder) {}
+Navigator::Navigator(Services services, const QString &programFolder) : context(services, programFolder)
+{
+    // A PIN must not follow from the clock the daily doubles are seeded from.
+    ownPins_.seed(QRandomGenerator::system()->generate64());
+}
 
 Navigator::~Navigator()
 {
+    // The buzzers go first: they follow the game model and the windows.
+    if (ownBuzzers_) {
+        buzzers_.clear();
+        ownBuzzers_.reset();
+    }
     delete console_.data();
     delete help_.data();
     delete editor_.data();
@@ -130,8 +140,10 @@ frmConsole &Navigator::Console()
 {
     bool created = false;
     frmConsole &console = instance(console_, context, created);
-    if (created)
+    if (created) {
         WireConsole(console);
+        WireConsoleBuzzers(console);
+    }
     return console;
 }
 
@@ -204,11 +216,7 @@ void Navigator::WireConsole(frmConsole &console)
         queued);
     QObject::connect(
         &console, &frmConsole::scoreStepRequested, &console,
-        [this](int team, int sign) {
-            if (frmMain *board = existingBoard())
-                board->ScoreStep(team, sign);
-        },
-        queued);
+        [this](int team, int sign) { ScoreFromConsole(team, sign); }, queued);
     QObject::connect(
         &console, &frmConsole::wagerEntered, &console,
         [this](int team, int32_t amount) {
@@ -251,6 +259,17 @@ void Navigator::WireConsole(frmConsole &console)
                 board->EndThinkingMusic();
         },
         queued);
+    // The switch acts at once: no board code runs, and the console shows
+    // what came of it before the click returns.
+    QObject::connect(&console, &frmConsole::buzzersToggled, &console, [this](bool on) {
+        QString error;
+        if (!on)
+            TurnBuzzersOff();
+        else if (!TurnBuzzersOn(&error) && console_)
+            console_->ShowBuzzerProblem(QStringLiteral("The phone buzzers could not start: ") + error +
+                                        QStringLiteral(". The game goes on without them."));
+        ShowBuzzersOnConsole();
+    });
     QObject::connect(
         &console, &frmConsole::roomViewToggled, &console,
         [this](bool on) {
@@ -314,11 +333,114 @@ void Navigator::ComeHomeFromEditor()
     select.PopulateTQ2(true);
 }
 
+// A buzzed team's "+ value" and "- value" while its answer is on the TV are
+// its team key and Shift with it, which judge the reply; else the console's
+// own step, as the team key with the TV closed.
+void Navigator::ScoreFromConsole(int team, int sign)
+{
+    frmMain *board = existingBoard();
+    if (!board)
+        return;
+    const BuzzState &buzz = context.session.buzz();
+    if (buzz.enabled && buzz.winner == team && context.session.isBuzzableAnswerShown()) {
+        const int key = team == 10 ? Qt::Key_0 : Qt::Key_0 + team; // the digit keys' codes
+        board->Form_KeyDown(key, sign < 0 ? 1 : 0);
+        return;
+    }
+    board->ScoreStep(team, sign);
+}
+
 void Navigator::SetBuzzers(buzzers::BuzzerServer *server)
 {
+    if (server == buzzers_.data())
+        return;
+    if (buzzers_) {
+        // The views stop following the old server.
+        if (board_)
+            QObject::disconnect(buzzers_.data(), nullptr, board_.data(), nullptr);
+        if (console_)
+            QObject::disconnect(buzzers_.data(), nullptr, console_.data(), nullptr);
+    }
     buzzers_ = server;
     if (board_)
         WireBuzzers(*board_);
+    if (console_)
+        WireConsoleBuzzers(*console_);
+    ShowBuzzersOnConsole();
+}
+
+buzzers::BuzzerServer *Navigator::buzzers() const
+{
+    return buzzers_.data();
+}
+
+void Navigator::SetBuzzerSettings(const buzzers::BuzzerSettings &settings, Random *pins)
+{
+    if (ownBuzzers_) {
+        TurnBuzzersOff();
+    }
+    buzzerSettings_ = settings;
+    pins_ = pins ? pins : &ownPins_;
+}
+
+bool Navigator::TurnBuzzersOn(QString *error)
+{
+    if (buzzers_) {
+        if (buzzers_->start())
+            return true;
+        if (error)
+            *error = buzzers_->errorString();
+        return false;
+    }
+    auto server = std::make_unique<buzzers::BuzzerServer>(context.session, *pins_, buzzerSettings_);
+    if (!server->start()) {
+        if (error)
+            *error = server->errorString();
+        return false;
+    }
+    ownBuzzers_ = std::move(server);
+    SetBuzzers(ownBuzzers_.get());
+    return true;
+}
+
+void Navigator::TurnBuzzersOff()
+{
+    if (!buzzers_)
+        return;
+    buzzers_->stop(); // the views hear that it stopped
+    if (ownBuzzers_ && buzzers_.data() == ownBuzzers_.get()) {
+        SetBuzzers(nullptr);
+        ownBuzzers_.reset();
+    }
+}
+
+void Navigator::WireConsoleBuzzers(frmConsole &console)
+{
+    if (buzzers_) {
+        const auto update = [this] { ShowBuzzersOnConsole(); };
+        QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::runningChanged, &console, update);
+        QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::joinInfoChanged, &console, update);
+        QObject::connect(buzzers_.data(), &buzzers::BuzzerServer::playersChanged, &console, update);
+    }
+    ShowBuzzersOnConsole();
+}
+
+void Navigator::ShowBuzzersOnConsole()
+{
+    if (!console_)
+        return;
+    frmConsole::BuzzerJoin join;
+    if (buzzers_ && buzzers_->isRunning()) {
+        join.on = true;
+        join.address = buzzers_->address();
+        join.code = buzzers_->qrImage();
+        join.pin = buzzers_->pin();
+        join.phones.fill(0, context.session.teams());
+        for (const buzzers::BuzzerPlayer &player : buzzers_->players())
+            if (player.team >= 1 && player.team <= join.phones.size())
+                ++join.phones[player.team - 1];
+    }
+    console_->ShowBuzzers(join);
 }
 
 void Navigator::WireBuzzers(frmMain &board)

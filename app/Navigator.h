@@ -2,10 +2,13 @@
 // The program's windows, at most one instance of each, created when first
 // needed and gone once closed. The windows never call each other: each one
 // asks for what comes next with a signal, and the navigator wires those.
+#include "buzzers/BuzzerSettings.h"
+#include "core/rules/Random.h"
 #include "game/GameContext.h"
 
 #include <QByteArray>
 #include <QPointer>
+#include <memory>
 
 class frmSelect;
 class frmMain;
@@ -50,8 +53,20 @@ public:
     // this game, else maximised on the host's screen.
     void OpenConsole();
 
-    // The phone buzzers' service (or null): each board shows how to join it.
+    // The phone buzzers' service (or null): each board shows how to join it,
+    // and the console too.
     void SetBuzzers(buzzers::BuzzerServer *server);
+    buzzers::BuzzerServer *buzzers() const;
+    // What turning the buzzers on starts: the port of --buzzers (else 8765)
+    // and the addresses, with the PINs drawn from pins (null: a generator
+    // of the navigator's own, seeded from the system). A server of the old
+    // settings is turned off.
+    void SetBuzzerSettings(const buzzers::BuzzerSettings &settings, Random *pins = nullptr);
+    // The host's switch (the console, or --buzzers at start): on starts the
+    // server when none is running (false with the reason when it cannot
+    // listen; the game goes on without); off stops it and drops every phone.
+    bool TurnBuzzersOn(QString *error = nullptr);
+    void TurnBuzzersOff();
 
 private:
     void StartGame(int teams);
@@ -65,6 +80,9 @@ private:
     void WireConsole(frmConsole &console);
     void PlaceConsole(frmConsole &console);
     void WireBuzzers(frmMain &board);
+    void WireConsoleBuzzers(frmConsole &console);
+    void ShowBuzzersOnConsole();
+    void ScoreFromConsole(int team, int sign);
 
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;
@@ -73,6 +91,11 @@ private:
     QPointer<frmConsole> console_;
     QByteArray consoleGeometry_; // where the host left the console in this game
     QPointer<buzzers::BuzzerServer> buzzers_;
+    // The server the host's switch made (buzzers_ then points at it).
+    std::unique_ptr<buzzers::BuzzerServer> ownBuzzers_;
+    buzzers::BuzzerSettings buzzerSettings_;
+    SeededRandom ownPins_;
+    Random *pins_ = &ownPins_;
 };
 
 } // namespace pryx

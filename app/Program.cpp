@@ -56,42 +56,36 @@ Program::Program(QString programFolder) : real_(std::make_unique<RealSeams>())
 {
     game_ = std::make_unique<Navigator>(real_->services(), std::move(programFolder));
     pinRandom_ = &real_->pinRandom;
+    game_->SetBuzzerSettings({}, pinRandom_);
 }
 
 Program::Program(Services services, QString programFolder)
     : game_(std::make_unique<Navigator>(services, std::move(programFolder))), pinRandom_(services.random)
 {
+    game_->SetBuzzerSettings({}, pinRandom_);
 }
 
-// The buzzers and the game (and its windows) go before the seams they use.
+// The game (its buzzers and windows) goes before the seams it uses.
 Program::~Program()
 {
-    buzzers_.reset();
     game_.reset();
 }
 
 bool Program::StartBuzzers(const buzzers::BuzzerSettings &settings)
 {
-    StopBuzzers();
-    auto server = std::make_unique<buzzers::BuzzerServer>(game_->context.session, *pinRandom_, settings);
-    if (!server->start()) {
-        const QString text = QStringLiteral("The phone buzzers could not start: ") + server->errorString();
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        game_->context.services.prompts->tell(text, PromptIcon::Exclamation);
-        return false;
-    }
-    buzzers_ = std::move(server);
-    game_->SetBuzzers(buzzers_.get());
-    return true;
+    game_->SetBuzzerSettings(settings, pinRandom_);
+    QString error;
+    if (game_->TurnBuzzersOn(&error))
+        return true;
+    const QString text = QStringLiteral("The phone buzzers could not start: ") + error;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    game_->context.services.prompts->tell(text, PromptIcon::Exclamation);
+    return false;
 }
 
 void Program::StopBuzzers()
 {
-    if (!buzzers_)
-        return;
-    buzzers_->stop();
-    game_->SetBuzzers(nullptr);
-    buzzers_.reset();
+    game_->TurnBuzzersOff();
 }
 
 std::optional<ProgramOptions> ParseProgramArguments(const QStringList &arguments, QString *error)

@@ -58,18 +58,19 @@ public:
 
     Navigator &game() { return *game_; }
 
-    // Turns the phone buzzers on; the server lives until StopBuzzers or the
-    // program's end. False, with a message to the host, when it cannot listen.
+    // Turns the phone buzzers on with these settings, which the host
+    // console's switch uses too; the server runs until StopBuzzers, the
+    // console's switch or the program's end. False, with a message to the
+    // host, when it cannot listen.
     bool StartBuzzers(const buzzers::BuzzerSettings &settings);
     void StopBuzzers();
-    buzzers::BuzzerServer *buzzers() const { return buzzers_.get(); }
+    buzzers::BuzzerServer *buzzers() const { return game_->buzzers(); }
 
 private:
     struct RealSeams;
     std::unique_ptr<RealSeams> real_;
     std::unique_ptr<Navigator> game_;
     Random *pinRandom_ = nullptr; // the PINs' draws: the test's seam, or a generator of their own
-    std::unique_ptr<buzzers::BuzzerServer> buzzers_;
 };
 
 // What main() does once the application exists.

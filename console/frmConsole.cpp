@@ -1,8 +1,10 @@
 #include "console/frmConsole.h"
 
 #include "console/ConsoleText.h"
+#include "console/JoinCode.h"
 #include "console/MiniCell.h"
 #include "core/rules/PlayRules.h"
+#include "core/session/TeamColours.h"
 #include "core/session/Wagers.h"
 #include "game/GameContext.h"
 #include "platform/Clock.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -73,6 +76,17 @@ QPushButton *NewButton(const QString &name, const QString &text, const QString &
 QString TeamName(int team)
 {
     return QStringLiteral("Team ") + QString::number(team);
+}
+
+constexpr int kRowPadding = 4; // left and right of a team's name and score
+
+// A team's name in its row: marked when it buzzed first, or sits the clue out.
+QString NameText(int team, bool buzzedFirst, bool sitsOut)
+{
+    const QString name = TeamName(team);
+    if (buzzedFirst)
+        return QStringLiteral("\u25b6 ") + name;
+    return sitsOut ? name + QStringLiteral(" (out)") : name;
 }
 
 QString StateName(CellState state)
@@ -211,6 +225,9 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
             ShowMessage(QString());
         pictureMessage_.clear();
     });
+    connect(&session, &GameSession::buzzChanged, this, refresh);
+    // A clue on the TV: the host needs the console, not the code.
+    connect(&session, &GameSession::clueOpened, this, [this] { stkBody->setCurrentIndex(0); });
     // A resumed game replaces the whole model.
     connect(&session, &GameSession::gameResumed, this, [this] {
         BuildTeamRows();
@@ -246,6 +263,10 @@ void frmConsole::BuildControls()
     chkRoomView = new QCheckBox(QStringLiteral("Room's &scoreboard"), this);
     chkRoomView->setObjectName(QStringLiteral("chkRoomView"));
     chkRoomView->setAccessibleName(QStringLiteral("Show the room's scoreboard on the board"));
+    cmdBuzzers = NewButton(QStringLiteral("cmdBuzzers"), QStringLiteral("Phone &buzzers"),
+                           QStringLiteral("Phone buzzers"), this);
+    cmdBuzzers->setCheckable(true);
+    cmdBuzzers->setAccessibleDescription(QStringLiteral("Phones in the room as buzzers: on or off"));
     lblTv->setWordWrap(true);
     // Buttons whose text follows the game may be narrower than their text.
     for (QPushButton *button : {cmdUndo, cmdRedo})
@@ -257,9 +278,15 @@ void frmConsole::BuildControls()
     header->addWidget(cmdRedo);
     header->addSpacing(12);
     header->addWidget(chkRoomView);
+    header->addSpacing(12);
+    header->addWidget(cmdBuzzers);
     root->addLayout(header);
 
-    auto *body = new QHBoxLayout;
+    stkBody = new QStackedWidget(this);
+    stkBody->setObjectName(QStringLiteral("stkBody"));
+    auto *game = new QWidget(stkBody);
+    auto *body = new QHBoxLayout(game);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
@@ -274,6 +301,7 @@ void frmConsole::BuildControls()
     lblMessage->setTextFormat(Qt::PlainText); // may quote a value from the set file
     lblMessage->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
     right->addWidget(lblMessage);
+    right->addWidget(BuildJoinPanel());
     auto *logTitle = NewLabel(QStringLiteral("lblLog"), this, QStringLiteral("Score log"));
     logTitle->setText(QStringLiteral("Score &log, newest first"));
     lstLog = new QListWidget(this);
@@ -286,11 +314,18 @@ void frmConsole::BuildControls()
     right->addWidget(lstLog, 1);
     body->addLayout(left, 5);
     body->addLayout(right, 6);
-    root->addLayout(body, 1);
+    stkBody->addWidget(game);
+    stkBody->addWidget(BuildLargeJoin());
+    root->addWidget(stkBody, 1);
 
     connect(cmdUndo, &QPushButton::clicked, this, &frmConsole::undoRequested);
     connect(cmdRedo, &QPushButton::clicked, this, &frmConsole::redoRequested);
     connect(chkRoomView, &QCheckBox::toggled, this, &frmConsole::roomViewToggled);
+    // The switch shows what the program did, not what the click asked for.
+    connect(cmdBuzzers, &QPushButton::clicked, this, [this](bool on) {
+        emit buzzersToggled(on);
+        cmdBuzzers->setChecked(join_.on);
+    });
 }
 
 QWidget *frmConsole::BuildCluePanel()
@@ -302,6 +337,10 @@ QWidget *frmConsole::BuildCluePanel()
     layout->setSpacing(4);
     lblClue = NewLabel(QStringLiteral("lblClue"), panel, QStringLiteral("Clue"));
     lblClue->setWordWrap(true);
+    lblBuzz = NewLabel(QStringLiteral("lblBuzz"), panel, QStringLiteral("Phone buzzers"));
+    lblBuzz->setWordWrap(true);
+    lblBuzz->setTextFormat(Qt::PlainText); // a nickname is never markup
+    lblBuzz->hide();
     lblAnswer = NewLabel(QStringLiteral("lblAnswer"), panel, QStringLiteral("Answer the room sees"));
     lblQuestion = NewLabel(QStringLiteral("lblQuestion"), panel, QStringLiteral("Reply"));
     for (QLabel *text : {lblAnswer, lblQuestion}) {
@@ -320,6 +359,7 @@ QWidget *frmConsole::BuildCluePanel()
     lblCountdown->setWordWrap(true);
     lblClickWait->setWordWrap(true);
     layout->addWidget(lblClue);
+    layout->addWidget(lblBuzz);
     layout->addWidget(lblAnswer, 1);
     layout->addWidget(lblQuestion, 1);
     layout->addWidget(lblWagers);
@@ -440,6 +480,81 @@ QWidget *frmConsole::BuildTeams()
     return teams;
 }
 
+// Beside the teams while buzzers are on: what the room needs to join, for
+// the host's screen (the board shows it to the room while no clue is on).
+QWidget *frmConsole::BuildJoinPanel()
+{
+    fraJoin = new QFrame(this);
+    fraJoin->setObjectName(QStringLiteral("fraJoin"));
+    fraJoin->setFrameShape(QFrame::StyledPanel);
+    fraJoin->hide();
+    auto *layout = new QHBoxLayout(fraJoin);
+    picJoinCode = new pryx::JoinCode(fraJoin);
+    layout->addWidget(picJoinCode, 0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    lblJoinTitle = NewLabel(QStringLiteral("lblJoinTitle"), fraJoin, QStringLiteral("Buzz with your phone"));
+    lblJoinTitle->setText(QStringLiteral("Buzz with your phone"));
+    lblJoinAddress = NewLabel(QStringLiteral("lblJoinAddress"), fraJoin, QStringLiteral("Join address"));
+    lblJoinPin = NewLabel(QStringLiteral("lblJoinPin"), fraJoin, QStringLiteral("Room PIN"));
+    lblJoinPhones = NewLabel(QStringLiteral("lblJoinPhones"), fraJoin, QStringLiteral("Phones joined"));
+    lblJoinAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblJoinPhones->setWordWrap(true);
+    cmdLargeCode = NewButton(QStringLiteral("cmdLargeCode"), QStringLiteral("Large &code"),
+                             QStringLiteral("Show the join code large, filling the console"), fraJoin);
+    words->addWidget(lblJoinTitle);
+    words->addWidget(lblJoinAddress);
+    words->addWidget(lblJoinPin);
+    words->addWidget(lblJoinPhones);
+    words->addStretch(1);
+    words->addWidget(cmdLargeCode, 0, Qt::AlignLeft);
+    layout->addLayout(words, 1);
+    connect(cmdLargeCode, &QPushButton::clicked, this, [this] {
+        stkBody->setCurrentIndex(1);
+        cmdSmallCode->setFocus();
+    });
+    return fraJoin;
+}
+
+// The code as large as the console's body, for phones a few metres away.
+QWidget *frmConsole::BuildLargeJoin()
+{
+    auto *page = new QWidget(stkBody);
+    page->setObjectName(QStringLiteral("fraLargeJoin"));
+    page->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(page);
+    picLargeCode = new pryx::JoinCode(page);
+    picLargeCode->setObjectName(QStringLiteral("picLargeCode"));
+    picLargeCode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(picLargeCode, 3);
+    auto *words = new QVBoxLayout;
+    lblLargeTitle = NewLabel(QStringLiteral("lblLargeTitle"), page, QStringLiteral("Buzz with your phone"));
+    lblLargeTitle->setText(QStringLiteral("Buzz with your phone"));
+    lblLargeAddress = NewLabel(QStringLiteral("lblLargeAddress"), page, QStringLiteral("Join address"));
+    lblLargePin = NewLabel(QStringLiteral("lblLargePin"), page, QStringLiteral("Room PIN"));
+    lblLargePhones = NewLabel(QStringLiteral("lblLargePhones"), page, QStringLiteral("Phones joined"));
+    lblLargeAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel *label : {lblLargeTitle, lblLargeAddress, lblLargePhones})
+        label->setWordWrap(true);
+    cmdSmallCode = NewButton(QStringLiteral("cmdSmallCode"), QStringLiteral("Back to the &console"),
+                             QStringLiteral("Back to the console"), page);
+    cmdSmallCode->setMinimumHeight(44);
+    words->addStretch(1);
+    words->addWidget(lblLargeTitle);
+    words->addWidget(lblLargeAddress);
+    words->addSpacing(12);
+    words->addWidget(lblLargePin);
+    words->addSpacing(12);
+    words->addWidget(lblLargePhones);
+    words->addStretch(1);
+    words->addWidget(cmdSmallCode);
+    layout->addLayout(words, 2);
+    connect(cmdSmallCode, &QPushButton::clicked, this, [this] {
+        stkBody->setCurrentIndex(0);
+        cmdLargeCode->setFocus();
+    });
+    return page;
+}
+
 // One row per team of the game; rebuilt when a game starts.
 void frmConsole::BuildTeamRows()
 {
@@ -533,6 +648,8 @@ void frmConsole::BuildShortcuts()
 void frmConsole::Refresh()
 {
     RefreshClue();
+    RefreshBuzz();
+    RefreshJoin();
     RefreshBoard();
     RefreshTeams();
     RefreshCommands();
@@ -602,23 +719,45 @@ void frmConsole::RefreshBoard()
     }
 }
 
-bool frmConsole::CanScoreNow() const
+bool frmConsole::CanScoreNow(int team) const
 {
     const GameSession &session = context_.session;
     if (session.currentValue() == 0)
         return false;
     const pryx::Clue &clue = session.clue();
-    return !session.isTvShown() || (session.isClueOpen() && (clue.dailyDouble || clue.final));
+    if (!session.isTvShown() || (session.isClueOpen() && (clue.dailyDouble || clue.final)))
+        return true;
+    // While its answer is on the TV, the team that buzzed is judged.
+    const pryx::BuzzState &buzz = session.buzz();
+    return buzz.enabled && buzz.winner == team && session.isBuzzableAnswerShown();
 }
 
 void frmConsole::RefreshTeams()
 {
     const GameSession &session = context_.session;
     const int32_t value = session.currentValue();
-    const bool canScore = CanScoreNow();
+    const pryx::BuzzState &buzz = session.buzz();
     for (int team = 1; team <= int(teamRows.size()); ++team) {
         TeamRow &row = teamRows[size_t(team - 1)];
         const QString who = TeamName(team);
+        const bool canScore = CanScoreNow(team);
+        // The team that buzzed first in its colour, and in words.
+        const bool first = buzz.enabled && buzz.winner == team;
+        const bool sitsOut = buzz.enabled && buzz.isLockedOut(team);
+        // The same padding either way, so that a buzz moves no column.
+        const QString padding = QStringLiteral("padding: 2px %1px;").arg(kRowPadding);
+        const QString highlight =
+            first ? padding + QStringLiteral("background: %1; color: white;").arg(pryx::TeamColour(team)) : padding;
+        row.name->setStyleSheet(highlight);
+        row.score->setStyleSheet(highlight);
+        row.name->setAccessibleName(who + (first     ? QStringLiteral(", buzzed first")
+                                           : sitsOut ? QStringLiteral(", sits out this clue")
+                                                     : QString()));
+        row.name->setText(NameText(team, first, sitsOut));
+        if (sitsOut)
+            row.name->setStyleSheet(highlight + QStringLiteral("color: #666;"));
+        // As wide as its widest text while buzzers are on, so that a buzz moves nothing.
+        row.name->setMinimumWidth(buzz.enabled ? nameWidth_ : 0);
         row.score->setText(pryx::Dollars(session.score(team)));
         row.plus->setText(value ? QStringLiteral("+ ") + pryx::Dollars(value) : QStringLiteral("+ value"));
         row.minus->setText(value ? QStringLiteral("\u2212 ") + pryx::Dollars(value) : QStringLiteral("\u2212 value"));
@@ -638,6 +777,102 @@ void frmConsole::RefreshTeams()
             row.wager->setText(wagering && wager >= 0 ? QString::number(wager) : QString());
         row.wager->setAccessibleDescription(wagering ? QStringLiteral("up to ") + pryx::Dollars(limit) : QString());
     }
+}
+
+void frmConsole::RefreshBuzz()
+{
+    const GameSession &session = context_.session;
+    const pryx::BuzzState &buzz = session.buzz();
+    lblBuzz->setVisible(buzz.enabled);
+    if (!buzz.enabled)
+        return;
+    const pryx::Clue &clue = session.clue();
+    const bool judging = session.isBuzzableAnswerShown();
+    QString text;
+    QString style = QStringLiteral("padding: 4px; border: 1px solid #888;");
+    if (buzz.winner > 0) {
+        text = TeamName(buzz.winner) + QStringLiteral(" buzzed first");
+        if (!buzz.nickname.isEmpty())
+            text += QStringLiteral(": ") + buzz.nickname;
+        if (judging)
+            text += QStringLiteral(" \u2014 \u201c+\u201d if right, \u201c\u2212\u201d if wrong (the others may buzz "
+                                   "again).");
+        style = QStringLiteral("padding: 4px; font-weight: bold; color: white; background: %1;")
+                    .arg(pryx::TeamColour(buzz.winner));
+    } else if (buzz.open) {
+        text = QStringLiteral("Buzzers open: the first phone to buzz wins.");
+        style = QStringLiteral("padding: 4px; font-weight: bold; color: black; background: #fff3a0; "
+                               "border: 2px solid #c9a400;");
+    } else if (judging) {
+        text = QStringLiteral("Every team was wrong: no more buzzing on this clue.");
+    } else if (session.isClueOpen() && clue.dailyDouble) {
+        text = QStringLiteral("No buzzing on a daily double.");
+    } else if (session.isClueOpen() && clue.final) {
+        text = QStringLiteral("No buzzing in the final.");
+    } else if (session.isClueOpen() && session.isReplyShown()) {
+        text = QStringLiteral("Buzzers closed: the reply is on the TV.");
+    } else {
+        text = QStringLiteral("Buzzers open when the answer is on the TV.");
+    }
+    QStringList out;
+    for (int team = 1; team <= session.teams(); ++team)
+        if (buzz.isLockedOut(team))
+            out << TeamName(team);
+    if (!out.isEmpty())
+        text += QStringLiteral(" Sitting out this clue: ") + out.join(QStringLiteral(", ")) + QStringLiteral(".");
+    lblBuzz->setText(text);
+    lblBuzz->setStyleSheet(style);
+    lblBuzz->setAccessibleDescription(text);
+}
+
+void frmConsole::RefreshJoin()
+{
+    const QString pin = QStringLiteral("PIN ") + (join_.pin.isEmpty() ? QStringLiteral("\u2014") : join_.pin);
+    QString phones;
+    if (context_.session.teams() < 1) {
+        phones = QStringLiteral("This game scores no teams: phones cannot join.");
+    } else {
+        int total = 0;
+        QStringList perTeam;
+        for (int team = 1; team <= context_.session.teams(); ++team) {
+            const int n = team <= join_.phones.size() ? join_.phones[team - 1] : 0;
+            total += n;
+            perTeam << TeamName(team) + QStringLiteral(": ") + QString::number(n);
+        }
+        phones = (total == 1 ? QStringLiteral("1 phone in") : QString::number(total) + QStringLiteral(" phones in")) +
+                 QStringLiteral(" \u00b7 ") + perTeam.join(QStringLiteral(" \u00b7 "));
+    }
+    for (pryx::JoinCode *code : {picJoinCode, picLargeCode}) {
+        code->setCode(join_.code);
+        code->setAccessibleName(QStringLiteral("QR code of ") + join_.address);
+    }
+    for (QLabel *label : {lblJoinAddress, lblLargeAddress})
+        label->setText(join_.address);
+    for (QLabel *label : {lblJoinPin, lblLargePin})
+        label->setText(pin);
+    for (QLabel *label : {lblJoinPhones, lblLargePhones})
+        label->setText(phones);
+    fraJoin->setAccessibleName(QStringLiteral("Buzz with your phone: ") + join_.address + QStringLiteral(", ") + pin);
+    fraJoin->setVisible(join_.on);
+    if (!join_.on)
+        stkBody->setCurrentIndex(0);
+    cmdBuzzers->setChecked(join_.on);
+    cmdBuzzers->setText(join_.on ? QStringLiteral("Phone &buzzers: on") : QStringLiteral("Phone &buzzers: off"));
+}
+
+void frmConsole::ShowBuzzers(const BuzzerJoin &join)
+{
+    join_ = join;
+    if (join_.on)
+        lblMessage->clear(); // a refusal to start is old news
+    RefreshJoin();
+    RefreshTeams();
+}
+
+void frmConsole::ShowBuzzerProblem(const QString &text)
+{
+    ShowMessage(text);
+    cmdBuzzers->setChecked(join_.on);
 }
 
 void frmConsole::RefreshCommands()
@@ -814,6 +1049,18 @@ void frmConsole::ScaleTypeToScreen()
     lblCountdown->setFont(Scaled(base, 1.2, true));
     lblClickWait->setFont(Scaled(base, 1.0));
     cmdTv->setFont(Scaled(base, 1.2, true));
+    lblBuzz->setFont(Scaled(base, 1.15));
+    lblJoinPin->setFont(Scaled(base, 2.2, true));
+    lblJoinAddress->setFont(Scaled(base, 1.1, true));
+    lblLargeAddress->setFont(Scaled(base, 2.0, true));
+    lblLargePin->setFont(Scaled(base, 4.0, true));
+    lblLargePhones->setFont(Scaled(base, 1.3));
+    lblJoinTitle->setFont(Scaled(base, 1.0, true));
+    lblLargeTitle->setFont(Scaled(base, 1.6, true));
+    // Beside the teams the code takes up to four tenths of the screen's
+    // height (on a laptop about 7 cm); "Large code" fills the console.
+    picJoinCode->setPreferredSide(qRound(0.4 * screenHeight));
+    picLargeCode->setPreferredSide(screenHeight);
     for (auto *cell : cmdCell)
         cell->setFont(Scaled(base, 1.0, true));
     for (QLabel *header : headers_)
@@ -826,6 +1073,11 @@ void frmConsole::ScaleTypeToScreen()
         row.wager->setMaximumWidth(fieldWidth);
         row.correction->setMaximumWidth(fieldWidth);
     }
+    const QFontMetrics name(Scaled(base, 1.1, true));
+    nameWidth_ =
+        qMax(name.horizontalAdvance(NameText(10, true, false)), name.horizontalAdvance(NameText(10, false, true))) +
+        2 * kRowPadding + base.pixelSize() / 2;
+    RefreshTeams();
 }
 
 void frmConsole::showEvent(QShowEvent *event)

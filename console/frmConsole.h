@@ -7,20 +7,25 @@
 // key or click it stands for.
 #include "core/session/GameSession.h"
 
+#include <QImage>
+#include <QVector>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 class QCheckBox;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStackedWidget;
 class QTimer;
 
 namespace pryx {
 struct GameContext;
+class JoinCode;
 class MiniCell;
 } // namespace pryx
 
@@ -37,6 +42,20 @@ public:
     // the last one pressed); -1 before any.
     int SelectedCell() const { return selectedCell_; }
     void SelectCell(int cell);
+
+    // ---- Phone buzzers. The program tells the console how the room joins
+    // them; the console never reaches their server itself.
+    struct BuzzerJoin {
+        bool on = false;     // the server listens
+        QString address;     // "http://192.168.1.20:8765/"
+        QImage code;         // the address as a QR code, one pixel per module
+        QString pin;         // the game's PIN
+        QVector<int> phones; // phones joined, index = team - 1
+    };
+    void ShowBuzzers(const BuzzerJoin &join);
+    const BuzzerJoin &Buzzers() const { return join_; }
+    // Why the buzzers could not be turned on; the switch stays off.
+    void ShowBuzzerProblem(const QString &text);
 
     // ---- Controls (objectNames as the members)
     QLabel *lblRound = nullptr;     // "Round 1", "Final", ...
@@ -56,6 +75,24 @@ public:
     QPushButton *cmdUndo = nullptr;
     QPushButton *cmdRedo = nullptr;
     QCheckBox *chkRoomView = nullptr;
+    QPushButton *cmdBuzzers = nullptr; // checkable: the phone buzzers on or off
+    QLabel *lblBuzz = nullptr;         // open, who buzzed first, who sits out
+    QStackedWidget *stkBody = nullptr; // the game, or the join code filling the window
+    // The join panel beside the teams, shown while buzzers are on.
+    QFrame *fraJoin = nullptr;
+    pryx::JoinCode *picJoinCode = nullptr;
+    QLabel *lblJoinTitle = nullptr;
+    QLabel *lblJoinAddress = nullptr;
+    QLabel *lblJoinPin = nullptr;
+    QLabel *lblJoinPhones = nullptr; // per team
+    QPushButton *cmdLargeCode = nullptr;
+    // The same, filling the window, for a room that scans from afar.
+    pryx::JoinCode *picLargeCode = nullptr;
+    QLabel *lblLargeTitle = nullptr;
+    QLabel *lblLargeAddress = nullptr;
+    QLabel *lblLargePin = nullptr;
+    QLabel *lblLargePhones = nullptr;
+    QPushButton *cmdSmallCode = nullptr;
     std::array<QLabel *, 6> lblColumn{};
     std::array<pryx::MiniCell *, 30> cmdCell{};
     struct TeamRow {
@@ -85,6 +122,8 @@ signals:
     void redoRequested();
     void endMusicRequested();
     void roomViewToggled(bool on);
+    // The host turned the phone buzzers on or off.
+    void buzzersToggled(bool on);
     // The host closed the console (the game goes on).
     void finished();
 
@@ -100,6 +139,8 @@ private:
     QWidget *BuildMiniBoard();
     QWidget *BuildCommands();
     QWidget *BuildTeams();
+    QWidget *BuildJoinPanel();
+    QWidget *BuildLargeJoin();
     void BuildTeamRows();
     void BuildShortcuts();
     void Refresh();
@@ -107,6 +148,8 @@ private:
     void RefreshBoard();
     void RefreshTeams();
     void RefreshCommands();
+    void RefreshBuzz();
+    void RefreshJoin();
     void AddLogLine(const pryx::ScoreEntry &entry);
     void FillLog();
     bool CommitWager(int team);
@@ -115,12 +158,16 @@ private:
     void ShowPictureProblem(const QString &text); // a clue's picture not shown, and why
     bool Confirm(const QString &text);
     void ScaleTypeToScreen();
-    bool CanScoreNow() const;
+    // Whether the team's "+ value" and "- value" do something now: as its
+    // team key does.
+    bool CanScoreNow(int team) const;
 
     pryx::GameContext &context_;
     QTimer *countdownTimer_ = nullptr;
     QGridLayout *teamGrid_ = nullptr;
     std::vector<QLabel *> headers_; // over the team rows
+    int nameWidth_ = 0;             // a team's name with its buzzer mark
+    BuzzerJoin join_;
     int selectedCell_ = -1;
     int typeScreenHeight_ = 0; // the screen height the type was scaled for
     QString pictureMessage_;   // the picture problem the message line shows

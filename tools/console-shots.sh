@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host console and the board on two screens of a real X server: a laptop
 # (1366 x 768, primary) beside a projector (1920 x 1080), as two monitors of
-# one Xvfb screen. Plays the whole game of tst_twoscreens and saves each
-# screen at every step:
+# one Xvfb screen. Plays the whole game of tst_twoscreens, then the phone
+# buzzers of tst_consolebuzzers (files buzzers-*), and saves each screen at
+# every step:
 #   tools/console-shots.sh OUTPUT_FOLDER [BUILD_DIR] [LAPTOP_SIZE]
 # LAPTOP_SIZE defaults to 1366x768 (try 1920x1080 for a large host screen).
 # Qt reads the screens from RandR's monitors (xrandr --setmonitor), not from
@@ -25,8 +26,9 @@ if [ ${#need[@]} -gt 0 ]; then
     $sudo apt-get install -y --no-install-recommends "${need[@]}"
 fi
 [ -f "$build/CMakeCache.txt" ] || cmake --preset default >/dev/null
-cmake --build "$build" -j 3 --target tst_twoscreens PryxTBmp PryxTSnd sample_sets >/dev/null
+cmake --build "$build" -j 3 --target tst_twoscreens tst_consolebuzzers PryxTBmp PryxTSnd sample_sets >/dev/null
 test=$(cd "$build/tests" && pwd)/tst_twoscreens
+buzzers=$(cd "$build/tests" && pwd)/tst_consolebuzzers
 program=$(cd "$build/program" && pwd)
 
 width=$((lw + 1920)) height=$((lh > 1080 ? lh : 1080))
@@ -36,5 +38,7 @@ xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" bash -c '
     xrandr --setmonitor Projector 1920/1000x1080/560+'"$lw"'+0 screen >/dev/null
     QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1 \
     PRYX_PROGRAM_DIR='"$program"' PRYX_SHOTS_DIR='"$shots"' \
-        '"$test"' aWholeGameFromTheConsole boardOnTheRoomsScreenConsoleOnTheHosts 2>&1 | grep -v "propagateSizeHints\|raise()"'
+        '"$test"' aWholeGameFromTheConsole boardOnTheRoomsScreenConsoleOnTheHosts 2>&1 | grep -v "propagateSizeHints\|raise()"
+    QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1 PRYX_SHOTS_DIR='"$shots"' \
+        '"$buzzers"' 2>&1 | grep -v "propagateSizeHints\|raise()"'
 ls "$shots"

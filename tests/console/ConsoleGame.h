@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -157,6 +159,51 @@ public:
     std::unique_ptr<pryx::Navigator> game;
     QPointer<frmMain> board;
     QPointer<frmConsole> console;
+};
+
+inline QScreen *HostScreen()
+{
+    return QGuiApplication::primaryScreen();
+}
+
+inline QScreen *RoomScreen()
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            return screen;
+    return nullptr;
+}
+
+// Saves each screen as it looks now, when PRYX_SHOTS_DIR is set; the file
+// names start with the prefix, then the count.
+class Shots {
+public:
+    explicit Shots(QString prefix = QString())
+        : folder_(qEnvironmentVariable("PRYX_SHOTS_DIR")), prefix_(std::move(prefix))
+    {
+    }
+    void take(const QString &name)
+    {
+        if (folder_.isEmpty())
+            return;
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ++count_;
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (int s = 0; s < screens.size(); ++s) {
+            const QString file = QDir(folder_).filePath(QStringLiteral("%1%2-%3-%4.png")
+                                                            .arg(prefix_)
+                                                            .arg(count_, 2, 10, QLatin1Char('0'))
+                                                            .arg(screens[s] == HostScreen() ? "console" : "board")
+                                                            .arg(name));
+            screens[s]->grabWindow(0).save(file);
+        }
+    }
+
+private:
+    QString folder_;
+    QString prefix_;
+    int count_ = 0;
 };
 
 // Two columns of round 1 (so one daily double), one of round 2, a final.

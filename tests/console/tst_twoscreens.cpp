@@ -21,44 +21,9 @@ using pryxtest::ConsoleGame;
 
 namespace {
 
-QScreen *HostScreen()
-{
-    return QGuiApplication::primaryScreen();
-}
-
-QScreen *RoomScreen()
-{
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            return screen;
-    return nullptr;
-}
-
-// Saves each screen as it looks now, when PRYX_SHOTS_DIR is set.
-class Shots {
-public:
-    Shots() : folder_(qEnvironmentVariable("PRYX_SHOTS_DIR")) {}
-    void take(const QString &name)
-    {
-        if (folder_.isEmpty())
-            return;
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        ++count_;
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        for (int s = 0; s < screens.size(); ++s) {
-            const QString file = QDir(folder_).filePath(QStringLiteral("%1-%2-%3.png")
-                                                            .arg(count_, 2, 10, QLatin1Char('0'))
-                                                            .arg(screens[s] == HostScreen() ? "console" : "board")
-                                                            .arg(name));
-            screens[s]->grabWindow(0).save(file);
-        }
-    }
-
-private:
-    QString folder_;
-    int count_ = 0;
-};
+using pryxtest::HostScreen;
+using pryxtest::RoomScreen;
+using pryxtest::Shots;
 
 // Answers every question Yes; the scores box is shown for real (in room
 // type when asked for) so that it can be looked at, then closed.
