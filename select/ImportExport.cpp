@@ -7,6 +7,7 @@
 #include "game/GameContext.h"
 #include "platform/Prompts.h"
 #include "select/SetFileCopy.h"
+#include "select/SetPictureCopy.h"
 
 #include <QListWidget>
 
@@ -27,6 +28,33 @@ void applyCopyDialogOptions(clsOpenSaveDlg &dialog)
 }
 
 } // namespace
+
+// The set and the pictures it names, each to the same place beside the copy;
+// the pictures first, so a copied set never names one still missing. Other
+// files of a picture's name are replaced only when the host says so; when
+// not, nothing is copied.
+pryx::CopyOutcome frmSelect::CopySetWithPictures(const QString &source, const QString &destination)
+{
+    const pryx::PictureCopies pictures = pryx::PlanSetPictureCopies(source, destination);
+    if (!pictures.replacing.isEmpty()) {
+        QStringList names = pictures.replacing.mid(0, 10);
+        if (pictures.replacing.size() > 10)
+            names << QStringLiteral("...and %1 more").arg(pictures.replacing.size() - 10);
+        pryx::PromptRequest question;
+        question.text = QStringLiteral("The set's pictures would replace other files of the same name:\n") +
+                        names.join(QLatin1Char('\n')) + QStringLiteral("\nDo you want to replace them?");
+        question.buttons = pryx::PromptButtons::YesNo;
+        question.icon = pryx::PromptIcon::Question;
+        question.defaultAnswer = pryx::PromptAnswer::No;
+        question.parent = this;
+        if (context_.services.prompts->ask(question) != pryx::PromptAnswer::Yes)
+            return {false, QStringLiteral("Nothing was copied: the set's pictures would have replaced other files.")};
+    }
+    const pryx::CopyOutcome copied = pryx::CopySetPictures(pictures);
+    if (!copied.ok)
+        return copied;
+    return pryx::CopySetFile(source, destination);
+}
 
 // A choice the dialog could not use (cancelling says nothing).
 void frmSelect::TellDialogFailure(const clsOpenSaveDlg &dialog)
@@ -64,7 +92,7 @@ void frmSelect::ExportQuestionFile(const QString &InitialFolder)
         return;
     }
 
-    const pryx::CopyOutcome outcome = pryx::CopySetFile(source, dialog.FileName());
+    const pryx::CopyOutcome outcome = CopySetWithPictures(source, dialog.FileName());
     if (!outcome.ok)
         context_.services.prompts->tell(QStringLiteral("Export File Failure\n") + outcome.error, pryx::PromptIcon::None,
                                         pryx::kProgramTitle, this);
@@ -111,7 +139,7 @@ void frmSelect::ImportQuestionFile(const QString &InitialFolder)
         copy = context_.services.prompts->ask(question) == pryx::PromptAnswer::Yes;
     }
     if (copy) {
-        const pryx::CopyOutcome outcome = pryx::CopySetFile(source, destination);
+        const pryx::CopyOutcome outcome = CopySetWithPictures(source, destination);
         if (!outcome.ok)
             context_.services.prompts->tell(QStringLiteral("Import File Failure\n") + outcome.error,
                                             pryx::PromptIcon::None, pryx::kProgramTitle, this);

@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 
 namespace pryx {
+struct CopyOutcome;
 class CaptionPanel;
 struct GameContext;
 class PictureBox;
@@ -124,6 +125,7 @@ private:
     QString DocumentsFolder() const;
     QString InitialDialogFolder(const QString &InitialFolder) const;
     void TellDialogFailure(const clsOpenSaveDlg &dialog);
+    pryx::CopyOutcome CopySetWithPictures(const QString &source, const QString &destination);
     QListWidgetItem *EntryOfPath(const QString &path) const;
 
     pryx::GameContext &context_;

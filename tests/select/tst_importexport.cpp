@@ -285,6 +285,81 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), 1);
         QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("too long")), qPrintable(f.prompts.shown[0].text));
     }
+
+    // A set's pictures go with it, to the same places beside the copy; what
+    // the board would not show (outside the set's folder, absolute) stays.
+    void picturesGoWithTheSet_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
+    }
+    void picturesGoWithTheSet()
+    {
+        QFETCH(bool, exporting);
+        SelectFixture f;
+        const QString from = exporting ? f.programDir : f.desktopDir;
+        const QString to = exporting ? f.desktopDir : f.documentsDir;
+        QVERIFY(QDir().mkpath(from + QStringLiteral("Pic.media")));
+        QImage flag(8, 6, QImage::Format_RGB32);
+        flag.fill(Qt::red);
+        QVERIFY(flag.save(from + QStringLiteral("Pic.media/flag.png")));
+        QVERIFY(flag.save(f.root.filePath(QStringLiteral("outside.png"))));
+        QVERIFY(SelectFixture::writeFile(
+            from + QStringLiteral("Pic.TQ2"),
+            "[Round1]\r\nDescription=Pictures\r\nTimer=20\r\nCategory0=One\r\n[Round1Category0]\r\n"
+            "Answer0=A0\r\nQuestion0=Q0\r\nPicture0=Pic.media/flag.png\r\nAnswer1=A1\r\nQuestion1=Q1\r\n"
+            "Picture1=../outside.png\r\nAnswer2=A2\r\nQuestion2=Q2\r\nPicture2=" +
+                QFile::encodeName(f.root.filePath(QStringLiteral("outside.png"))) + "\r\n"));
+        frmSelect &w = f.window();
+        if (exporting) {
+            QVERIFY(w.SelectedEntry());
+            f.dialogs.pushChoice(to + QStringLiteral("Copy.TQ2"));
+            w.ExportQuestionFile(QString());
+        } else {
+            f.dialogs.pushChoice(from + QStringLiteral("Pic.TQ2"));
+            w.ImportQuestionFile(QString());
+        }
+        QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(f.prompts.shown.value(0).text));
+        QCOMPARE(SelectFixture::readFile(to + QStringLiteral("Pic.media/flag.png")),
+                 SelectFixture::readFile(from + QStringLiteral("Pic.media/flag.png")));
+        QCOMPARE(QDir(to + QStringLiteral("Pic.media")).entryList(QDir::Files), QStringList({"flag.png"}));
+        QVERIFY(!QFileInfo::exists(QDir(to).absoluteFilePath(QStringLiteral("../outside.png"))));
+    }
+
+    // A picture that would replace another file of its name asks first; No
+    // copies nothing at all.
+    void aPictureInTheWayIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void aPictureInTheWayIsAskedAbout()
+    {
+        QFETCH(bool, replace);
+        SelectFixture f;
+        QVERIFY(QDir().mkpath(f.desktopDir + QStringLiteral("Pic.media")));
+        QVERIFY(QDir().mkpath(f.documentsDir + QStringLiteral("Pic.media")));
+        QImage flag(8, 6, QImage::Format_RGB32);
+        flag.fill(Qt::blue);
+        QVERIFY(flag.save(f.desktopDir + QStringLiteral("Pic.media/flag.png")));
+        QVERIFY(SelectFixture::writeFile(f.documentsDir + QStringLiteral("Pic.media/flag.png"), "someone else's"));
+        QVERIFY(SelectFixture::writeFile(f.desktopDir + QStringLiteral("Pic.TQ2"),
+                                         "[Round1]\r\nDescription=Pictures\r\nCategory0=One\r\n"
+                                         "[Round1Category0]\r\nAnswer0=A\r\nQuestion0=Q\r\n"
+                                         "Picture0=Pic.media/flag.png\r\n"));
+        frmSelect &w = f.window();
+        f.dialogs.pushChoice(f.desktopDir + QStringLiteral("Pic.TQ2"));
+        f.prompts.push(replace ? pryx::PromptAnswer::Yes : pryx::PromptAnswer::No);
+        w.ImportQuestionFile(QString());
+        QVERIFY(f.prompts.shown.size() >= 1);
+        QVERIFY(f.prompts.shown[0].text.contains(QStringLiteral("Pic.media/flag.png")));
+        QCOMPARE(f.prompts.shown[0].defaultAnswer, std::optional(pryx::PromptAnswer::No));
+        QCOMPARE(QFileInfo::exists(f.documentsDir + QStringLiteral("Pic.TQ2")), replace);
+        QCOMPARE(SelectFixture::readFile(f.documentsDir + QStringLiteral("Pic.media/flag.png")) == "someone else's",
+                 !replace);
+    }
 };
 
 QTEST_MAIN(tst_importexport)
