@@ -1,5 +1,7 @@
 #include "core/questionset/CsvSet.h"
 
+#include "core/questionset/SafeFile.h"
+
 #include "core/questionset/CluePicture.h"
 #include "core/questionset/CsvRecords.h"
 #include "core/questionset/ProfileReader.h"
@@ -648,14 +650,6 @@ private:
     QuestionSet set_;
 };
 
-WriteResult Failure(int error)
-{
-    WriteResult result;
-    result.errorNumber = error;
-    result.errorText = QString::fromStdString(std::generic_category().message(error));
-    return result;
-}
-
 } // namespace
 
 QString CsvColumnLetters(int column)
@@ -804,62 +798,12 @@ QByteArray CsvSetBytes(const QuestionSet &set)
 
 WriteResult WriteCsvSet(const QString &path, const QuestionSet &set)
 {
-    const QByteArray bytes = CsvSetBytes(set);
-    // A link is followed, so the link stays and its target gets the bytes.
-    QString target = path;
-    if (const QFileInfo info(path); info.isSymLink() && !info.symLinkTarget().isEmpty())
-        target = info.symLinkTarget();
-    const QByteArray targetName = QFile::encodeName(target);
-    if (targetName.isEmpty())
-        return Failure(ENOENT);
-
-    struct stat existing {};
-    const bool exists = ::stat(targetName.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return Failure(EISDIR);
-    if (exists && ::access(targetName.constData(), W_OK) != 0)
-        return Failure(errno); // a read-only file stays read-only and unchanged
-
-    // Not QSaveFile: its buffered commit misses a write that a full disk cuts
-    // short, and renames the cut file over the old one.
-    static std::atomic<unsigned> counter{0};
-    const QFileInfo targetInfo(target);
-    QByteArray siblingName;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        siblingName = QFile::encodeName(QStringLiteral("%1/.%2.%3-%4.tmp")
-                                            .arg(targetInfo.path(), targetInfo.fileName())
-                                            .arg(::getpid())
-                                            .arg(counter.fetch_add(1)));
-        fd = ::open(siblingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return Failure(errno);
-    }
-    if (fd < 0)
-        return Failure(EEXIST);
-
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n >= 0)
-            done += n;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (error == 0 && exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(siblingName.constData(), targetName.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(siblingName.constData());
-        return Failure(error);
-    }
+    // The same safe save as a set file's: through links, mode and owner kept.
+    const FileError error = ReplaceFile(path, CsvSetBytes(set));
     WriteResult result;
-    result.ok = true;
+    result.ok = !error;
+    result.errorNumber = error.number;
+    result.errorText = error.text;
     return result;
 }
 
