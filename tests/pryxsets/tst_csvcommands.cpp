@@ -1,6 +1,7 @@
 // pryxsets import-csv and export-csv, run as the host runs them.
 #include "core/questionset/CsvSet.h"
 #include "core/questionset/SetWriter.h"
+#include "tests/pryxsets/PryxSetsRun.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QDir>
@@ -9,43 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace pryxtest;
+
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(PRYXSETS_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList FolderEntries(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 const QByteArray kSmallCsv = "#description,From a sheet\r\n"
                              "Round,Category,Answer,Question\r\n"

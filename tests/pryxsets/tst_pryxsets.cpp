@@ -1,5 +1,6 @@
 #include "core/questionset/SetLoader.h"
 #include "core/questionset/SetWriter.h"
+#include "tests/pryxsets/PryxSetsRun.h"
 #include "tests/support/SetFixtures.h"
 
 #include <QDir>
@@ -12,45 +13,9 @@
 
 #include <sys/resource.h>
 
+using namespace pryxtest;
+
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QStringList &arguments, const std::function<void()> &childSetup = {})
-{
-    QProcess process;
-    if (childSetup)
-        process.setChildProcessModifier(childSetup);
-    process.start(QStringLiteral(PRYXSETS_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList FolderEntries(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 const QByteArray kLegacySet = "[Round1]\r\nDescription=Old set\r\nTimer=15\r\nCategory0=Old\r\nCategory1=Older\r\n"
                               "[Round1Category0]\r\nQuestion0=clue0\r\nAnswer0=reply0\r\n"
