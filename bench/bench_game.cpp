@@ -6,6 +6,7 @@
 // takes seconds. Run under an X server of 1920 x 1080 (tools/measure.sh
 // does); elsewhere offscreen.
 #include "app/Navigator.h"
+#include "bench/BenchSupport.h"
 #include "board/frmMain.h"
 #include "game/SoundPlayer.h"
 #include "platform/Clock.h"
@@ -24,19 +25,10 @@
 
 namespace {
 
+using pryxbench::StatusMiB;
+using pryxbench::SteppedClock;
+
 const QString kProgramFolder = QStringLiteral(PRYX_BUILT_PROGRAM_DIR);
-
-// The monotonic clock, moved on by hand past the three seconds between
-// clicks on the TV.
-class SteppedClock final : public pryx::Clock {
-public:
-    qint64 nowSeconds() override { return nowMilliseconds() / 1000; }
-    qint64 nowMilliseconds() override { return real_.nowMilliseconds() + offset; }
-    qint64 offset = 0;
-
-private:
-    pryx::SteadyClock real_;
-};
 
 // The game's own sound player on the real library, but a cue the game would
 // wait for is only started.
@@ -53,17 +45,6 @@ public:
 private:
     pryx::LibrarySoundPlayer real_;
 };
-
-double StatusMiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // The process's mappings as they stand, for a look at what is resident.
 void DumpMappings(const QString &path)

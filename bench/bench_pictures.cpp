@@ -3,6 +3,7 @@
 // clue with a 4000 x 3000 JPEG: its decoding, and the real board from the
 // cell press until the answer is shown, with the peak resident memory.
 #include "app/Navigator.h"
+#include "bench/BenchSupport.h"
 #include "board/frmMain.h"
 #include "core/questionset/SetWriter.h"
 #include "game/CluePictures.h"
@@ -27,6 +28,8 @@
 #include <memory>
 
 namespace {
+
+using pryxbench::StatusMiB;
 
 QImage screenPicture(const QSize &size)
 {
@@ -182,17 +185,6 @@ struct PictureSet {
         pryx::WriteSetFile(path, set);
     }
 };
-
-double StatusMiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // The peak resident size starts again from the present size.
 void ResetPeakResident()

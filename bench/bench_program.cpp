@@ -3,6 +3,7 @@
 // start-up until the selection window is exposed (the entry routine of
 // main(), in this process, on the built program folder).
 #include "app/Program.h"
+#include "bench/BenchSupport.h"
 #include "board/frmMain.h"
 #include "dialogs/FileDialogBackend.h"
 #include "select/frmSelect.h"
@@ -19,23 +20,14 @@
 
 namespace {
 
+using pryxbench::StatusMiB;
+
 const QString kProgramFolder = QStringLiteral(PRYX_BUILT_PROGRAM_DIR);
 
 void WaitUntilExposed(QWidget &window)
 {
     while (!(window.windowHandle() && window.windowHandle()->isExposed()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-double StatusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
 }
 
 // A game of the sample set under way: the board set up with the real sound
@@ -52,7 +44,7 @@ void BM_ResidentMemoryOfARunningGame(benchmark::State &state)
         program.Start();
         frmSelect *select = program.game().existingSelect();
         WaitUntilExposed(*select);
-        state.counters["VmRSS_home_MB"] = StatusMegabytes("VmRSS:");
+        state.counters["VmRSS_home_MB"] = StatusMiB("VmRSS:");
         const auto found = select->lstQuestions->findItems(QStringLiteral("TriviaNight"), Qt::MatchStartsWith);
         if (found.isEmpty()) {
             state.SkipWithError("TriviaNight.TQ2 is not in the program folder");
@@ -64,8 +56,8 @@ void BM_ResidentMemoryOfARunningGame(benchmark::State &state)
         WaitUntilExposed(*board);
         board->vseQuestion_MouseDown(14, 1, 0);
         QCoreApplication::processEvents();
-        state.counters["VmRSS_MB"] = StatusMegabytes("VmRSS:");
-        state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
+        state.counters["VmRSS_MB"] = StatusMiB("VmRSS:");
+        state.counters["VmHWM_MB"] = StatusMiB("VmHWM:");
         board->close();
         QCoreApplication::processEvents();
         if (frmSelect *home = program.game().existingSelect())

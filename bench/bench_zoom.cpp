@@ -5,6 +5,7 @@
 // on the TV. Run under an X server of that size (tools/measure.sh does);
 // elsewhere offscreen, at the size the board gets there.
 #include "app/Navigator.h"
+#include "bench/BenchSupport.h"
 #include "board/frmMain.h"
 #include "game/SoundPlayer.h"
 #include "platform/Clock.h"
@@ -26,19 +27,9 @@
 
 namespace {
 
+using pryxbench::SteppedClock;
+
 const QString kProgramFolder = QStringLiteral(PRYX_BUILT_PROGRAM_DIR);
-
-// The monotonic clock, moved on by hand past the three seconds the TV asks
-// for between clicks.
-class SteppedClock final : public pryx::Clock {
-public:
-    qint64 nowSeconds() override { return nowMilliseconds() / 1000; }
-    qint64 nowMilliseconds() override { return real_.nowMilliseconds() + offset; }
-    qint64 offset = 0;
-
-private:
-    pryx::SteadyClock real_;
-};
 
 // No sound: the zoom alone is measured.
 class Silence final : public pryx::SoundPlayer {
