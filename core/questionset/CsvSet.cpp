@@ -1,7 +1,5 @@
 #include "core/questionset/CsvSet.h"
 
-#include "core/questionset/SafeFile.h"
-
 #include "core/questionset/CluePicture.h"
 #include "core/questionset/CsvRecords.h"
 #include "core/questionset/ProfileReader.h"
@@ -799,12 +797,7 @@ QByteArray CsvSetBytes(const QuestionSet &set)
 WriteResult WriteCsvSet(const QString &path, const QuestionSet &set)
 {
     // The same safe save as a set file's: through links, mode and owner kept.
-    const FileError error = ReplaceFile(path, CsvSetBytes(set));
-    WriteResult result;
-    result.ok = !error;
-    result.errorNumber = error.number;
-    result.errorText = error.text;
-    return result;
+    return WriteFileSafely(path, CsvSetBytes(set));
 }
 
 } // namespace pryx

@@ -100,7 +100,12 @@ bool SetFileUsesUtf8(const QuestionSet &set)
 
 WriteResult WriteSetFile(const QString &path, const QuestionSet &set)
 {
-    const FileError error = ReplaceFile(path, SetFileBytes(set));
+    return WriteFileSafely(path, SetFileBytes(set));
+}
+
+WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes)
+{
+    const FileError error = ReplaceFile(path, bytes);
     WriteResult result;
     result.ok = !error;
     result.errorNumber = error.number;

@@ -35,4 +35,7 @@ bool SetFileUsesUtf8(const QuestionSet &set);
 // behind, and the result carries errno and its text.
 WriteResult WriteSetFile(const QString &path, const QuestionSet &set);
 
+// Writes any bytes to `path` with the same safe save as WriteSetFile.
+WriteResult WriteFileSafely(const QString &path, const QByteArray &bytes);
+
 } // namespace pryx

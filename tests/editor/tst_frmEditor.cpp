@@ -884,7 +884,6 @@ void tst_frmEditor::panelsFollowTheWindowSize()
     QCOMPARE(editor.vseCategories->picture(), editor.vseRounds->picture());
 }
 
-QTEST_MAIN(tst_frmEditor)
 void tst_frmEditor::saveAsAvoidsAFolderItCannotWrite_data()
 {
     QTest::addColumn<bool>("gone");
@@ -1005,4 +1004,5 @@ void tst_frmEditor::aDocumentsFolderThatCannotBeMadeIsReported()
     QCOMPARE(f.dialogs.requests.last().initialFolder, f.game->context.state.ProgramFolder);
 }
 
+QTEST_MAIN(tst_frmEditor)
 #include "tst_frmEditor.moc"
