@@ -50,11 +50,6 @@ void installBanner(pryx::GameState &state)
     state.Pictures.PRYX_GetPicture = &fakeGetPicture;
 }
 
-QString tab()
-{
-    return QStringLiteral("\t");
-}
-
 } // namespace
 
 class tst_frmSelect : public QObject {
