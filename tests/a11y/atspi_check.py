@@ -69,19 +69,29 @@ def wait_for(what, find, seconds=15):
     fail("no " + what)
 
 
-def press_until(name, what, find, seconds=15):
-    """Presses the key, again each second, until find() gives something: a
-    TV click within three seconds of the last is refused, and a loaded
-    machine may take the first press late."""
+def press_until(name, what, find, seconds=15, settle=1.0):
+    """Presses the key, again after each settle seconds, until find() gives
+    something: a TV click within three seconds of the last is refused, and a
+    loaded machine may take the first press late."""
     end = time.time() + seconds
     while time.time() < end:
         key(name)
-        pump(1.0)
-        app = application()
-        found = find(app) if app is not None else None
-        if found:
-            return found
+        waited = time.time() + settle
+        while time.time() < waited:
+            pump(0.25)
+            app = application()
+            found = find(app) if app is not None else None
+            if found:
+                return found
     fail("no " + what)
+
+
+def focus_board():
+    """Gives the board the keyboard: there is no window manager under Xvfb."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + BOARD_TITLE.replace("(", "\\(")
+                            .replace(")", "\\)") + "$"], capture_output=True, text=True)
+    for window in found.stdout.split():
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
 
 
 def frame_named(title):
@@ -146,11 +156,22 @@ def main():
         fail("no category buttons")
     print("button: " + titles[0].name.replace("\n", " "))
 
-    key("Down")  # the ring appears on the first cell
-    pump(0.5)
-    key("Return")  # choose it
-    pump(2.0)
-    tv = wait_for("answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), 10)
+    # Keys are refused while the board still plays its opening, so each is
+    # pressed again until the board shows it took it.
+    def ringed_cell(app):
+        frame = frame_named(BOARD_TITLE)(app)
+        if frame is None:
+            return None
+        for b in buttons(frame):
+            if b.name.startswith("$") and b.getState().contains(pyatspi.STATE_FOCUSED):
+                return b
+        return None
+
+    focus_board()
+    ringed = press_until("Down", "ring on a cell", ringed_cell, 20)  # the ring appears on the first cell
+    print("focused: %s, %s" % (ringed.name, ringed.description))
+    tv = press_until("Return", "answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), 20,
+                     settle=3.0)  # choose it
     answer = tv.name.replace("\n", " ")
     print("tv: " + answer)
     pump(3.2)
