@@ -1,8 +1,9 @@
 """Reads the running game through the accessibility bus (AT-SPI), as a
 screen reader would, while a clue is played with the keyboard alone.
 
-Run by run_atspi.sh inside its own D-Bus session and X server. Prints what
-it finds at each step and exits 1 at the first thing that is not so."""
+Run by run_atspi.sh inside its own D-Bus session and X server as
+atspi_check.py PROGRAM LOG: starts the game once it listens, prints what it
+finds at each step and exits 1 at the first thing that is not so."""
 import subprocess
 import sys
 import time
@@ -13,7 +14,11 @@ from gi.repository import GLib
 APP = "PryxTriv"
 SELECT_TITLE = "Select the question set to use"
 BOARD_TITLE = "PRYX(tm) Trivolo!"
+# Each step's limit: a loaded machine shares its cores with the other tests,
+# and every wait ends as soon as the thing is there.
+LONG = 45
 
+STARTED = time.time()
 name_changes = []
 other_events = []
 
@@ -35,7 +40,7 @@ def pump(seconds):
 
 
 def fail(text):
-    print("FAIL: " + text)
+    print("FAIL: %s (after %.0f s)" % (text, time.time() - STARTED))
     sys.exit(1)
 
 
@@ -122,8 +127,18 @@ def main():
     pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
     # Focus and window events too, as a screen reader listens to them.
     pyatspi.Registry.registerEventListener(lambda e: other_events.append(e.type), "object", "focus", "window")
+    pump(0.5)
+    with open(sys.argv[2], "w") as log:
+        game = subprocess.Popen([sys.argv[1]], stdout=log, stderr=subprocess.STDOUT)
+    try:
+        check()
+    finally:
+        game.kill()
+        game.wait()
 
-    select = wait_for("selection window", frame_named(SELECT_TITLE))
+
+def check():
+    select = wait_for("selection window", frame_named(SELECT_TITLE), LONG)
     print("frame: " + select.name)
     key("Return")  # Start Game on the first set
 
@@ -138,7 +153,7 @@ def main():
                 return None
         return frame_named(BOARD_TITLE)(app)
 
-    board = wait_for("board window", board_or_message, 30)
+    board = wait_for("board window", board_or_message, LONG)
     print("frame: " + board.name)
 
     def cells_ready(app):
@@ -146,9 +161,9 @@ def main():
         if frame is None:
             return None
         cells = [b for b in buttons(frame) if b.name.startswith("$") and b.description]
-        return cells if len(cells) >= 5 else None
+        return cells if len(cells) >= 5 and any(c.name == "$100" for c in cells) else None
 
-    cells = wait_for("cells with their categories", cells_ready, 20)
+    cells = wait_for("cells with their categories", cells_ready, LONG)
     first = next(c for c in cells if c.name == "$100")
     print("button: %s, %s" % (first.name, first.description))
     titles = [b for b in buttons(board) if not b.name.startswith("$")]
@@ -168,15 +183,15 @@ def main():
         return None
 
     focus_board()
-    ringed = press_until("Down", "ring on a cell", ringed_cell, 20)  # the ring appears on the first cell
+    ringed = press_until("Down", "ring on a cell", ringed_cell, LONG)  # the ring appears on the first cell
     print("focused: %s, %s" % (ringed.name, ringed.description))
-    tv = press_until("Return", "answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), 20,
-                     settle=3.0)  # choose it
+    tv = press_until("Return", "answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), LONG,
+                     settle=4.0)  # choose it
     answer = tv.name.replace("\n", " ")
     print("tv: " + answer)
     pump(3.2)
     tv = press_until("space", "reply on the TV", lambda app: (
-        lambda t: t if t and t.name.replace("\n", " ") != answer else None)(tv_of(frame_named(BOARD_TITLE)(app))))
+        lambda t: t if t and t.name.replace("\n", " ") != answer else None)(tv_of(frame_named(BOARD_TITLE)(app))), LONG)
     reply = tv.name.replace("\n", " ")
     print("tv: " + reply)
     if reply == answer:
@@ -187,7 +202,7 @@ def main():
         frame = frame_named(BOARD_TITLE)(app)
         return frame if frame is not None and tv_of(frame) is None else None
 
-    press_until("space", "board after the reply", back_to_the_board)
+    press_until("space", "board after the reply", back_to_the_board, LONG)
     chosen = [b for b in buttons(frame_named(BOARD_TITLE)(application())) if b.description == first.description
               and b.name == "$100"]
     if not chosen or chosen[0].getState().contains(pyatspi.STATE_ENABLED):

@@ -17,23 +17,29 @@ cat >"$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -u
 program=$1 work=$2 here=$3
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The X server picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
-sleep 1
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME/Documents"
 unset QT_ACCESSIBILITY_OFF
-"$program" >"$work/program.log" 2>&1 &
-game=$!
-/usr/bin/python3 "$here/atspi_check.py"
+# The check listens on the bus first and then starts the game itself, so that
+# the game finds a listener from its first moment.
+/usr/bin/python3 "$here/atspi_check.py" "$program" "$work/program.log"
 rc=$?
-kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
+[ $rc -eq 0 ] || { echo "--- the game printed:"; tail -n 20 "$work/program.log"; }
 kill "$bus" "$xvfb" 2>/dev/null
 exit $rc
 INSIDE
