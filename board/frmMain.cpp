@@ -38,6 +38,20 @@ void styleBoardPanel(CaptionPanel &panel)
     panel.setBackColor(QColor(0, 0, 255));
 }
 
+// The words of the daily-double and final-round pictures, for a screen reader:
+// the TV has no text of its own while it shows them.
+QString TvSpokenName(pryx::TvStep step, const QString &caption)
+{
+    switch (step) {
+    case pryx::TvStep::DailyDoublePicture:
+        return QStringLiteral("Daily Double!");
+    case pryx::TvStep::FinalPicture:
+        return QStringLiteral("Final Trivolo");
+    default:
+        return caption;
+    }
+}
+
 CaptionPanel *newRow(QWidget *parent, const QString &name)
 {
     auto *row = new CaptionPanel(parent);
@@ -80,6 +94,9 @@ void frmMain::SetTv(pryx::TvStep Step, int Cell)
     const pryx::TvState state{Step, Cell};
     context_.session.setTv(state);
     vseTV->setMarker(pryx::TvMarkerText(state));
+    const QString spoken = TvSpokenName(Step, vseTV->caption());
+    if (vseTV->accessibleName() != spoken)
+        vseTV->setAccessibleName(spoken);
 }
 
 QString frmMain::TvMarker() const

@@ -14,6 +14,7 @@ from gi.repository import GLib
 APP = "PryxTriv"
 SELECT_TITLE = "Select the question set to use"
 BOARD_TITLE = "PRYX(tm) Trivolo!"
+DAILY_DOUBLE = "Daily Double!"
 # Each step's limit: a loaded machine shares its cores with the other tests,
 # and every wait ends as soon as the thing is there.
 LONG = 45
@@ -41,6 +42,7 @@ def pump(seconds):
 
 def fail(text):
     print("FAIL: %s (after %.0f s)" % (text, time.time() - STARTED))
+    describe_board()
     sys.exit(1)
 
 
@@ -80,6 +82,7 @@ def press_until(name, what, find, seconds=15, settle=1.0):
     loaded machine may take the first press late."""
     end = time.time() + seconds
     while time.time() < end:
+        focus_board()
         key(name)
         waited = time.time() + settle
         while time.time() < waited:
@@ -96,7 +99,10 @@ def focus_board():
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + BOARD_TITLE.replace("(", "\\(")
                             .replace(")", "\\)") + "$"], capture_output=True, text=True)
     for window in found.stdout.split():
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
+        try:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            pass  # pressed anyway, and pressed again if it did not arrive
 
 
 def frame_named(title):
@@ -106,6 +112,23 @@ def frame_named(title):
                 return child
         return None
     return find
+
+
+def describe_board():
+    """What the board looks like to the bus, for a failure's report."""
+    try:
+        app = application()
+        frame = frame_named(BOARD_TITLE)(app) if app is not None else None
+        if frame is None:
+            return
+        for node in walk(frame):
+            if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON) and (
+                    node.description == "TV" or node.name == "$100"):
+                states = [pyatspi.stateToString(st) for st in node.getState().getStates()]
+                print("  %s %r %r: %s" % (node.getRoleName(), node.name, node.description, " ".join(states)))
+        print("  events: %d name changes, %d others" % (len(name_changes), len(other_events)))
+    except Exception as error:
+        print("  (the board could not be read: %s)" % error)
 
 
 def showing(node):
@@ -182,16 +205,23 @@ def check():
                 return b
         return None
 
-    focus_board()
     ringed = press_until("Down", "ring on a cell", ringed_cell, LONG)  # the ring appears on the first cell
     print("focused: %s, %s" % (ringed.name, ringed.description))
     tv = press_until("Return", "answer on the TV", lambda app: tv_of(frame_named(BOARD_TITLE)(app)), LONG,
                      settle=4.0)  # choose it
+    def changed_from(text):
+        return lambda app: (lambda t: t if t and t.name.replace("\n", " ") != text else None)(
+            tv_of(frame_named(BOARD_TITLE)(app)))
+
+    # The cell may hide a daily double (two in thirty): its picture first.
+    if tv.name == DAILY_DOUBLE:
+        print("tv: " + DAILY_DOUBLE)
+        pump(3.2)
+        tv = press_until("space", "answer after the daily double", changed_from(DAILY_DOUBLE), LONG)
     answer = tv.name.replace("\n", " ")
     print("tv: " + answer)
     pump(3.2)
-    tv = press_until("space", "reply on the TV", lambda app: (
-        lambda t: t if t and t.name.replace("\n", " ") != answer else None)(tv_of(frame_named(BOARD_TITLE)(app))), LONG)
+    tv = press_until("space", "reply on the TV", changed_from(answer), LONG)
     reply = tv.name.replace("\n", " ")
     print("tv: " + reply)
     if reply == answer:
@@ -203,7 +233,7 @@ def check():
         return frame if frame is not None and tv_of(frame) is None else None
 
     press_until("space", "board after the reply", back_to_the_board, LONG)
-    chosen = [b for b in buttons(frame_named(BOARD_TITLE)(application())) if b.description == first.description
+    chosen = [b for b in buttons(frame_named(BOARD_TITLE)(application())) if b.description == ringed.description
               and b.name == "$100"]
     if not chosen or chosen[0].getState().contains(pyatspi.STATE_ENABLED):
         fail("the played cell is not reported unavailable")

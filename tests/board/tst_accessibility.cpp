@@ -26,6 +26,8 @@ private slots:
     void cellsTitlesTvAndLabels();
     void thePressActionOpensAClue();
     void theTvNamesWhatItShows();
+    void theTvNamesThePictureItShows_data();
+    void theTvNamesThePictureItShows();
     void aShortGameWithTheKeyboardAlone();
     void keysMoveTheRingAndStopAtTheEdges_data();
     void keysMoveTheRingAndStopAtTheEdges();
@@ -143,6 +145,40 @@ void AccessibilityTest::theRingAppearsOnlyOnceAKeyIsUsed()
     play.key(Qt::Key_Return); // the first Enter only shows where the keyboard is
     QVERIFY(board->KeyboardRingShown());
     QVERIFY(!play.tvShown());
+}
+
+// The daily-double and final pictures carry words the room reads and a
+// screen reader would otherwise never hear.
+void AccessibilityTest::theTvNamesThePictureItShows_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("next");
+    const QByteArray column =
+        pryxtest::RoundSection(1, {QStringLiteral("Alpha")}) + "[Round1Category0]\r\nAnswer2=A2\r\nQuestion2=Q2\r\n";
+    QTest::newRow("daily double") << column + pryxtest::FinalSection() << 12 << "Daily Double!"
+                                  << "A2";
+    QTest::newRow("final round") << pryxtest::FinalSection() << -1 << "Final Trivolo"
+                                 << "FinalC";
+}
+
+void AccessibilityTest::theTvNamesThePictureItShows()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(int, cell);
+    QFETCH(QString, picture);
+    QFETCH(QString, next);
+    BoardPlay play({0.4}); // the one daily double is cell 12
+    QVERIFY(play.writeSetText(set));
+    frmMain *board = play.start(1);
+    if (cell >= 0)
+        play.press(cell);
+    QVERIFY(play.tvShown());
+    QAccessibleInterface *tv = Reader(board->vseTV);
+    QCOMPARE(tv->text(QAccessible::Name), picture);
+    play.nextOnTV();
+    QCOMPARE(tv->text(QAccessible::Name).remove(u'\n'), next);
 }
 
 // Every clue of a one-column round, the daily double and the final, with
