@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -139,6 +140,11 @@ private:
     void ApplySecondsRule();
     void TellFailure(const QString &text, const QString &title);
     QString DocumentsOrProgramFolder();
+    // The file dialogs, with the editor's flags; nothing (and the dialog's
+    // failure told) when no file was chosen.
+    std::optional<QString> ChooseFileToOpen(const QString &folder, const QString &filter, const QString &title);
+    std::optional<QString> ChooseFileToSave(const QString &base, const QString &filter, const QString &windowTitle,
+                                            const QString &failureTitle);
     bool ConfirmAppendedNameReplace(const QString &path, const QString &title = QStringLiteral("Save As..."));
     void UpdateCaption();
     void ShowLoadedSet(const pryx::QuestionSet &loaded);

@@ -31,7 +31,7 @@ const QString kIncompleteTitle = QStringLiteral("Incomplete Set");
 constexpr int kListedMissing = 10;
 constexpr int kListedCsvProblems = 25;
 
-// The options both file dialogs add to the wrapper's own.
+// The options every file dialog of the editor adds to the wrapper's own.
 void SetCommonDialogFlags(clsOpenSaveDlgFlags &flags)
 {
     flags.setExplorer(true);
@@ -124,20 +124,51 @@ void frmEditor::mnuOpen_Click()
 {
     if (!ConfirmSaveWork(QStringLiteral("Open")))
         return;
+    if (const auto chosen = ChooseFileToOpen(DocumentsOrProgramFolder(), kOpenFilter, QStringLiteral("Open")))
+        LoadSetFile(*chosen);
+}
+
+std::optional<QString> frmEditor::ChooseFileToOpen(const QString &folder, const QString &filter, const QString &title)
+{
     clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setFileName(QString());
-    dialog.setInitialDir(DocumentsOrProgramFolder());
-    dialog.setFilter(kOpenFilter);
-    dialog.setWindowTitle(QStringLiteral("Open"));
+    dialog.setInitialDir(folder);
+    dialog.setFilter(filter);
+    dialog.setWindowTitle(title);
     dialog.setHwndOwner(this);
     SetCommonDialogFlags(dialog.Flags());
     dialog.Flags().setFileMustExist(true);
-    // One set at a time: several files would come back as their folder.
+    // One file at a time: several would come back as their folder.
     dialog.Flags().setAllowMultiSelect(false);
-    if (dialog.ShowOpen())
-        LoadSetFile(dialog.FileName());
-    else
-        TellFailure(dialog.FailureText(), QStringLiteral("Open"));
+    if (!dialog.ShowOpen()) {
+        TellFailure(dialog.FailureText(), title);
+        return std::nullopt;
+    }
+    return dialog.FileName();
+}
+
+std::optional<QString> frmEditor::ChooseFileToSave(const QString &base, const QString &filter,
+                                                   const QString &windowTitle, const QString &failureTitle)
+{
+    pryx::SaveProposal proposal = pryx::ProposeSaveLocation(base, QString());
+    // An opened set may lie where this user cannot write (the program's own
+    // samples, for one): the new file goes to the documents folder then.
+    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder))
+        proposal.folder = DocumentsOrProgramFolder();
+    clsOpenSaveDlg dialog(*context_.services.dialogs);
+    dialog.setFileName(proposal.name);
+    dialog.setInitialDir(proposal.folder);
+    dialog.setFilter(filter);
+    dialog.setWindowTitle(windowTitle);
+    dialog.setHwndOwner(this);
+    SetCommonDialogFlags(dialog.Flags());
+    dialog.Flags().setNoReadOnlyReturn(true);
+    dialog.Flags().setOverwritePrompt(true);
+    if (!dialog.ShowSaveAs()) {
+        TellFailure(dialog.FailureText(), failureTitle);
+        return std::nullopt;
+    }
+    return dialog.FileName();
 }
 
 void frmEditor::LoadSetFile(const QString &path)
@@ -256,27 +287,12 @@ void frmEditor::mnuSave_Click()
     ApplySecondsRule();
     if (!ConfirmIncomplete())
         return;
-    pryx::SaveProposal proposal = pryx::ProposeSaveLocation(currentFileBase_, QString());
-    // An opened set may lie where this user cannot write (the program's own
-    // samples, for one): the new file goes to the documents folder then.
-    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder))
-        proposal.folder = DocumentsOrProgramFolder();
-    clsOpenSaveDlg dialog(*context_.services.dialogs);
-    dialog.setFileName(proposal.name);
-    dialog.setInitialDir(proposal.folder);
-    dialog.setFilter(kSaveFilter);
-    dialog.setHwndOwner(this);
-    SetCommonDialogFlags(dialog.Flags());
-    dialog.Flags().setNoReadOnlyReturn(true);
-    dialog.Flags().setOverwritePrompt(true);
-    if (!dialog.ShowSaveAs()) {
-        TellFailure(dialog.FailureText(), QStringLiteral("Save As..."));
+    // The dialog keeps its own title.
+    const auto chosen = ChooseFileToSave(currentFileBase_, kSaveFilter, QString(), QStringLiteral("Save As..."));
+    if (!chosen)
         return;
-    }
-
-    const QString chosen = dialog.FileName();
-    const QString path = pryx::WithSetExtension(chosen);
-    if (path != chosen && !ConfirmAppendedNameReplace(path))
+    const QString path = pryx::WithSetExtension(*chosen);
+    if (path != *chosen && !ConfirmAppendedNameReplace(path))
         return;
 
     // CurrentFileBase keeps naming the file opened; Save goes to this one now.
@@ -302,20 +318,10 @@ void frmEditor::mnuImportCsv_Click()
 {
     if (!ConfirmSaveWork(kImportTitle))
         return;
-    clsOpenSaveDlg dialog(*context_.services.dialogs);
-    dialog.setFileName(QString());
-    dialog.setInitialDir(DocumentsOrProgramFolder());
-    dialog.setFilter(kCsvFilter);
-    dialog.setWindowTitle(kImportTitle);
-    dialog.setHwndOwner(this);
-    SetCommonDialogFlags(dialog.Flags());
-    dialog.Flags().setFileMustExist(true);
-    dialog.Flags().setAllowMultiSelect(false);
-    if (!dialog.ShowOpen()) {
-        TellFailure(dialog.FailureText(), kImportTitle);
+    const auto chosen = ChooseFileToOpen(DocumentsOrProgramFolder(), kCsvFilter, kImportTitle);
+    if (!chosen)
         return;
-    }
-    const QString path = dialog.FileName();
+    const QString path = *chosen;
     const pryx::CsvReadResult read = pryx::ReadCsvSet(path);
     if (!read.ok()) {
         QStringList problems;
@@ -347,25 +353,11 @@ void frmEditor::mnuExportCsv_Click()
 {
     ApplySecondsRule();
     const QString base = saveFile_.isEmpty() ? currentFileBase_ : pryx::FileBaseOf(saveFile_);
-    pryx::SaveProposal proposal = pryx::ProposeSaveLocation(base, QString());
-    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder))
-        proposal.folder = DocumentsOrProgramFolder();
-    clsOpenSaveDlg dialog(*context_.services.dialogs);
-    dialog.setFileName(proposal.name);
-    dialog.setInitialDir(proposal.folder);
-    dialog.setFilter(kCsvFilter);
-    dialog.setWindowTitle(kExportTitle);
-    dialog.setHwndOwner(this);
-    SetCommonDialogFlags(dialog.Flags());
-    dialog.Flags().setNoReadOnlyReturn(true);
-    dialog.Flags().setOverwritePrompt(true);
-    if (!dialog.ShowSaveAs()) {
-        TellFailure(dialog.FailureText(), kExportTitle);
+    const auto chosen = ChooseFileToSave(base, kCsvFilter, kExportTitle, kExportTitle);
+    if (!chosen)
         return;
-    }
-    const QString chosen = dialog.FileName();
-    const QString path = pryx::WithCsvExtension(chosen);
-    if (path != chosen && !ConfirmAppendedNameReplace(path, kExportTitle))
+    const QString path = pryx::WithCsvExtension(*chosen);
+    if (path != *chosen && !ConfirmAppendedNameReplace(path, kExportTitle))
         return;
 
     QList<pryx::ClueSlot> leftOut;

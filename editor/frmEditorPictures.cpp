@@ -4,7 +4,6 @@
 
 #include "core/questionset/SetLoader.h"
 #include "core/rules/EditorRules.h"
-#include "dialogs/clsOpenSaveDlg.h"
 #include "editor/ClueThumbnail.h"
 #include "game/GameContext.h"
 #include "platform/PlainText.h"
@@ -59,23 +58,10 @@ void frmEditor::ChoosePicture(int j)
 {
     if (j < 0 || j >= int(cmdPicture.size()))
         return;
-    clsOpenSaveDlg dialog(*context_.services.dialogs);
-    dialog.setFileName(QString());
-    dialog.setInitialDir(PictureDialogFolder());
-    dialog.setFilter(kPictureFilter);
-    dialog.setWindowTitle(kPictureTitle);
-    dialog.setHwndOwner(this);
-    dialog.Flags().setExplorer(true);
-    dialog.Flags().setHideReadOnly(true);
-    dialog.Flags().setLongNames(true);
-    dialog.Flags().setNoChangeDir(true);
-    dialog.Flags().setFileMustExist(true);
-    dialog.Flags().setAllowMultiSelect(false);
-    if (!dialog.ShowOpen()) {
-        TellFailure(dialog.FailureText(), kPictureTitle);
+    const auto picked = ChooseFileToOpen(PictureDialogFolder(), kPictureFilter, kPictureTitle);
+    if (!picked)
         return;
-    }
-    const QString chosen = dialog.FileName();
+    const QString chosen = *picked;
     const QString name = QFileInfo(chosen).fileName();
     if (!pryx::IsSafePictureFileName(name)) {
         TellFailure(QStringLiteral("The picture's file name \"%1\" cannot be used in a set's picture folder.\r\n\r\n"

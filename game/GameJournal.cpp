@@ -204,13 +204,20 @@ void GameJournal::unlock()
     lock_.reset();
 }
 
-void GameJournal::begin(int teams)
+// Whatever the last game left is closed and forgotten, and the folder is
+// locked for the game that starts or resumes.
+bool GameJournal::startAfresh()
 {
     file_.close();
     unlock();
     ownsFile_ = finished_ = leftResumable_ = false;
     failure_.clear();
-    if (!lock())
+    return lock();
+}
+
+void GameJournal::begin(int teams)
+{
+    if (!startAfresh())
         return;
     const QString path = store_.journalPath();
     // A journal still there was kept by the host for later: it is moved
@@ -234,11 +241,7 @@ void GameJournal::begin(int teams)
 
 void GameJournal::resume()
 {
-    file_.close();
-    unlock();
-    ownsFile_ = finished_ = leftResumable_ = false;
-    failure_.clear();
-    if (!lock())
+    if (!startAfresh())
         return;
     // The journal on disk is this game's from here: should it fail to follow
     // the resumed game, it goes rather than offer an older state later.

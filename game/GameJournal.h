@@ -69,6 +69,7 @@ public:
     QString takeFailureToReport();
 
 private:
+    bool startAfresh();
     void begin(int teams);
     void resume();
     void append(const QByteArray &line);

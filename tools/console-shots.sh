@@ -17,14 +17,8 @@ build=${2:-build}
 laptop=${3:-1366x768}
 lw=${laptop%x*} lh=${laptop#*x}
 
-need=()
-for pair in xvfb-run:xvfb xauth:xauth xrandr:x11-xserver-utils; do
-    command -v "${pair%%:*}" >/dev/null || need+=("${pair##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source tools/require.sh
+require_commands xvfb-run:xvfb xauth:xauth xrandr:x11-xserver-utils
 [ -f "$build/CMakeCache.txt" ] || cmake --preset default >/dev/null
 cmake --build "$build" -j 3 --target tst_twoscreens tst_consolebuzzers PryxTBmp PryxTSnd sample_sets >/dev/null
 test=$(cd "$build/tests" && pwd)/tst_twoscreens

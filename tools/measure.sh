@@ -16,15 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
 runs=${2:-15}
-need=()
-for pair in xvfb-run:xvfb xauth:xauth xdotool:xdotool python3:python3; do
-    command -v "${pair%%:*}" >/dev/null || need+=("${pair##*:}")
-done
-pkg-config --exists xcb-damage 2>/dev/null || need+=(libxcb-damage0-dev)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source tools/require.sh
+damage=()
+pkg-config --exists xcb-damage 2>/dev/null || damage=(libxcb-damage0-dev)
+require_commands xvfb-run:xvfb xauth:xauth xdotool:xdotool python3:python3 -- "${damage[@]}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRYX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j 3 --target PryxTriv PryxTSnd PryxTBmp sample_sets floor_window first_paint \

@@ -11,14 +11,8 @@ shots=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
 build=${2:-build}
 
-need=()
-for pair in xvfb-run:xvfb xauth:xauth xdotool:xdotool import:imagemagick openbox:openbox; do
-    command -v "${pair%%:*}" >/dev/null || need+=("${pair##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source tools/require.sh
+require_commands xvfb-run:xvfb xauth:xauth xdotool:xdotool import:imagemagick openbox:openbox
 [ -f "$build/CMakeCache.txt" ] || cmake --preset default >/dev/null
 cmake --build "$build" -j 3 --target PryxTriv PryxTSnd PryxTBmp sample_sets >/dev/null
 program=$(cd "$build/program" && pwd)/PryxTriv

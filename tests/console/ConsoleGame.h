@@ -3,15 +3,11 @@
 // library, a set in a temporary folder, the board driven by clicks and keys
 // and the console by its buttons. The console's commands reach the board
 // queued, so each console action handles the pending events afterwards.
-#include "FakeSound.h"
+#include "tests/support/BoardDriver.h"
 
-#include "app/Navigator.h"
-#include "board/frmMain.h"
 #include "console/MiniCell.h"
 #include "console/frmConsole.h"
 #include "select/frmSelect.h"
-#include "tests/support/ScriptedSeams.h"
-#include "tests/support/SetFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,33 +24,19 @@
 
 namespace pryxtest {
 
-class ConsoleGame : public ScriptedSeams {
+class ConsoleGame : public BoardDriver {
 public:
     // The program folder decides whether the picture library is loaded.
     // `otherPrompts` answers the message boxes in place of the scripted ones.
     explicit ConsoleGame(QVector<double> draws = {0.99, 0.95}, const QString &programFolder = QString(),
                          pryx::Prompts *otherPrompts = nullptr)
-        : ScriptedSeams(std::move(draws))
+        : BoardDriver(std::move(draws))
     {
         pryx::Services seams = services();
         if (otherPrompts)
             seams.prompts = otherPrompts;
         game = std::make_unique<pryx::Navigator>(seams, programFolder.isEmpty() ? dir.path() : programFolder);
     }
-    ~ConsoleGame()
-    {
-        sound.onStatusRead(nullptr);
-        game.reset();
-    }
-
-    QString setPath() const { return dir.filePath(QStringLiteral("Game.TQ2")); }
-    bool writeSet(const pryx::QuestionSet &set) { return pryx::WriteFixtureSet(setPath(), set); }
-    bool writeSetText(const QByteArray &text)
-    {
-        QFile file(setPath());
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-    }
-
     // Loads the libraries (when the program folder has them) and installs
     // the fake sound library over the real one.
     bool startProgram(int screenWidth)
@@ -84,18 +66,6 @@ public:
     }
 
     // ---- The board, as the host uses it
-    void press(int cell, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::mousePress(board->vseQuestion[cell], button, mods);
-        if (board)
-            QTest::mouseRelease(board->vseQuestion[cell], button, mods);
-    }
-    void clickTV() { QTest::mouseClick(board->vseTV, Qt::LeftButton); }
-    void nextOnTV()
-    {
-        clock.advanceSeconds(3);
-        clickTV();
-    }
     // Keys go to the active window, as the host's keyboard does.
     void key(Qt::Key k, Qt::KeyboardModifiers mods = {})
     {
@@ -111,13 +81,6 @@ public:
         if (!QTest::qWaitForWindowActive(window))
             qWarning("window not active");
     }
-    void playClue(int cell)
-    {
-        press(cell);
-        nextOnTV();
-        nextOnTV();
-    }
-
     // ---- The console
     void click(QAbstractButton *button)
     {
@@ -152,12 +115,7 @@ public:
     }
 
     pryx::GameSession &session() { return game->context.session; }
-    pryx::GameState &state() { return game->context.state; }
 
-    QTemporaryDir dir;
-    FakeSound sound;
-    std::unique_ptr<pryx::Navigator> game;
-    QPointer<frmMain> board;
     QPointer<frmConsole> console;
 };
 
