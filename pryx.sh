@@ -39,7 +39,8 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# PRYX_JOBS caps the parallel jobs (a machine shared by several builds).
+jobs=${PRYX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The soak test's number of games: 200 in CI and when asked for, else 20.
 soak_games() {
