@@ -3,7 +3,6 @@
 #include "board/frmMain.h"
 #include "buzzers/BuzzerServer.h"
 #include "console/frmConsole.h"
-#include "core/rules/PlayRules.h"
 #include "editor/frmEditor.h"
 #include "game/Startup.h"
 #include "help/frmHowToPlay.h"
@@ -42,7 +41,6 @@ void Navigator::Start(int screenWidthInPixels)
 {
     context.state.ScreenPictureIds = PictureIdsForScreenWidth(screenWidthInPixels);
     LoadLibraries(context.state, *context.services.prompts);
-    context.state.CurrentRound = 1;
     Select().show();
     // After the libraries' messages, over the selection window.
     Select().OfferResume();
@@ -176,91 +174,16 @@ void Navigator::PlaceConsole(frmConsole &console)
     console.setWindowState(console.windowState() | Qt::WindowMaximized);
 }
 
-// The console's commands reach the board after the console's own handler
-// has returned (queued): the board's code may wait for a cue or close the
-// game, and the console may be closed meanwhile.
+// The console sends its commands to the session itself; here only what is
+// the program's: where the host left it, and the phone buzzers' switch.
 void Navigator::WireConsole(frmConsole &console)
 {
-    const auto queued = Qt::QueuedConnection;
     QObject::connect(&console, &frmConsole::finished, &console, [this] {
         if (console_)
             consoleGeometry_ = console_->saveGeometry();
     });
-    QObject::connect(
-        &console, &frmConsole::tvClickRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->vseTV_Click();
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::cellPressed, &console,
-        [this](int cell, int button, int shift) {
-            if (frmMain *board = existingBoard())
-                board->vseQuestion_MouseDown(cell, button, shift);
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::endRoundRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->Form_KeyDown(rules::kKeyN, 7); // Shift+Alt+Ctrl+N
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::endGameRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->Form_KeyDown(rules::kKeyQ, 7); // Shift+Alt+Ctrl+Q
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::scoreStepRequested, &console,
-        [this](int team, int sign) { ScoreFromConsole(team, sign); }, queued);
-    QObject::connect(
-        &console, &frmConsole::wagerEntered, &console,
-        [this](int team, int32_t amount) {
-            if (frmMain *board = existingBoard())
-                board->SetWager(team, amount);
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::wagerApplyRequested, &console,
-        [this](int team, bool right) {
-            if (frmMain *board = existingBoard())
-                board->ApplyWager(team, right);
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::scoreCorrected, &console,
-        [this](int team, int32_t total) {
-            if (frmMain *board = existingBoard())
-                board->CorrectScore(team, total);
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::undoRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->UndoScore();
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::redoRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->RedoScore();
-        },
-        queued);
-    QObject::connect(
-        &console, &frmConsole::endMusicRequested, &console,
-        [this] {
-            if (frmMain *board = existingBoard())
-                board->EndThinkingMusic();
-        },
-        queued);
-    // The switch acts at once: no board code runs, and the console shows
-    // what came of it before the click returns.
+    // The switch acts at once: the console shows what came of it before the
+    // click returns.
     QObject::connect(&console, &frmConsole::buzzersToggled, &console, [this](bool on) {
         QString error;
         if (!on)
@@ -270,13 +193,6 @@ void Navigator::WireConsole(frmConsole &console)
                                         QStringLiteral(". The game goes on without them."));
         ShowBuzzersOnConsole();
     });
-    QObject::connect(
-        &console, &frmConsole::roomViewToggled, &console,
-        [this](bool on) {
-            if (frmMain *board = existingBoard())
-                board->SetRoomView(on);
-        },
-        queued);
 }
 
 // The selection window has written ChosenSetPath: the board is created on it.
@@ -331,23 +247,6 @@ void Navigator::ComeHomeFromEditor()
     frmSelect &select = Select();
     select.show();
     select.PopulateTQ2(true);
-}
-
-// A buzzed team's "+ value" and "- value" while its answer is on the TV are
-// its team key and Shift with it, which judge the reply; else the console's
-// own step, as the team key with the TV closed.
-void Navigator::ScoreFromConsole(int team, int sign)
-{
-    frmMain *board = existingBoard();
-    if (!board)
-        return;
-    const BuzzState &buzz = context.session.buzz();
-    if (buzz.enabled && buzz.winner == team && context.session.isBuzzableAnswerShown()) {
-        const int key = team == 10 ? Qt::Key_0 : Qt::Key_0 + team; // the digit keys' codes
-        board->Form_KeyDown(key, sign < 0 ? 1 : 0);
-        return;
-    }
-    board->ScoreStep(team, sign);
 }
 
 void Navigator::SetBuzzers(buzzers::BuzzerServer *server)

@@ -82,7 +82,6 @@ private:
     void WireBuzzers(frmMain &board);
     void WireConsoleBuzzers(frmConsole &console);
     void ShowBuzzersOnConsole();
-    void ScoreFromConsole(int team, int sign);
 
     QPointer<frmSelect> select_;
     QPointer<frmMain> board_;

@@ -7,6 +7,7 @@
 #include "buzzers/BuzzerServer.h"
 #include "core/rules/Random.h"
 #include "core/session/GameSession.h"
+#include "tests/support/SessionGame.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,8 +134,8 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
     const int clues =
         qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES") > 0 ? qEnvironmentVariableIntValue("PRYX_BUZZ_CLUES") : 1000;
     for (auto _ : state) {
-        pryx::PlayState play;
-        pryx::GameSession session(play);
+        pryxtest::SessionGame game;
+        pryx::GameSession &session = game.session;
         pryx::SeededRandom random;
         qint64 virtualMs = 1'000'000; // a clue every second of game time: limits reset as in play
         pryx::buzzers::BuzzerSettings settings;
@@ -146,7 +147,7 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
             state.SkipWithError("the buzzer server did not start");
             return;
         }
-        session.beginGame(3);
+        game.start(3);
 
         QThread thread;
         auto *phones = new Phones;
@@ -156,7 +157,7 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
 
         std::vector<double> latencies;
         latencies.reserve(size_t(clues));
-        int winners = 0, cluesWithOneWinner = 0, winnersThisClue = 0, clue = 0;
+        int winners = 0, cluesWithOneWinner = 0, winnersThisClue = 0, clue = 0, cell = -1;
         QObject::connect(&session, &pryx::GameSession::buzzWon, [&] { ++winners, ++winnersThisClue; });
 
         // The board's stand-in: a 5 ms tick on the game's loop.
@@ -175,12 +176,7 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
         auto openClue = [&] {
             virtualMs += 1000;
             winnersThisClue = 0;
-            pryx::Clue c;
-            c.round = 1;
-            c.cell = clue % 30;
-            c.value = 100;
-            session.openClue(c);
-            session.setTv({pryx::TvStep::Answer, c.cell});
+            cell = game.answerOn(clue % 30);
         };
         QObject::connect(phones, &Phones::allJoined, &loop, [&] {
             tickClock.start();
@@ -190,7 +186,8 @@ void BM_BuzzArbitration64Phones(benchmark::State &state)
         QObject::connect(phones, &Phones::allTold, &loop, [&](qint64 ns) {
             latencies.push_back(double(ns) / 1e6);
             cluesWithOneWinner += winnersThisClue == 1;
-            session.closeClue();
+            game.closeTv();
+            session.overrideCell(cell); // back on the board: the round never runs out
             if (++clue == clues)
                 loop.quit();
             else

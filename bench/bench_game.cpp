@@ -88,7 +88,7 @@ void BM_ResidentMemoryOverAWholeGame(benchmark::State &state)
         for (int step = 0; board && !board->BoardClosed() && step < 1000; ++step) {
             if (board->vseTV->isVisible()) {
                 clock.offset += 3000;
-                const bool final = game->context.state.CurrentRound == 3;
+                const bool final = game->context.session.play().CurrentRound == 3;
                 board->vseTV_Click();
                 QCoreApplication::processEvents();
                 if (board && !board->vseTV->isVisible())

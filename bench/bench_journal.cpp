@@ -7,6 +7,7 @@
 #include "core/session/JournalFormat.h"
 #include "core/session/JournalReader.h"
 #include "game/GameJournal.h"
+#include "tests/support/SessionGame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,18 +36,16 @@ std::array<QString, 6> Titles()
             QStringLiteral("Inventions"),     QStringLiteral("Food & Drink"),   QStringLiteral("Sports")};
 }
 
-// One score change: encoded, written and synced before changeScore returns.
+// One score change: encoded, written and synced before the team key returns.
 void BM_JournalAppendAndSync(benchmark::State &state)
 {
     QTemporaryDir dir(BenchFolder());
     pryx::JournalStore store(dir.path());
-    pryx::PlayState play;
-    pryx::GameSession session(play);
-    pryx::GameJournal journal(session, play, store);
-    session.beginGame(3);
-    std::array<pryx::CellState, 30> cells;
-    cells.fill(pryx::CellState::InPlay);
-    session.beginRound(Titles(), cells);
+    pryxtest::SessionGame game;
+    pryx::GameSession &session = game.session;
+    pryx::GameJournal journal(session, store);
+    game.start(3);
+    game.playClue(6); // team keys now score $200
     if (!journal.isWriting()) {
         state.SkipWithError(qPrintable(journal.failure()));
         return;
@@ -56,7 +55,7 @@ void BM_JournalAppendAndSync(benchmark::State &state)
     int team = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        session.changeScore(team % 3 + 1, 100, pryx::ScoreReason::TeamKey);
+        session.teamKey(team % 3 + 1, false);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         ++team;
     }

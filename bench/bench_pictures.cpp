@@ -250,7 +250,8 @@ void BM_CluePressToAnswer4000x3000Jpeg(benchmark::State &state)
     for (auto _ : state) {
         // Ordinary clues only: a daily double shows its picture a click later.
         const auto dailyDouble = [&](int i) {
-            return i == gameState.DailyDoubleCells[0] || i == gameState.DailyDoubleCells[1];
+            return i == game.context.session.play().DailyDoubleCells[0] ||
+                   i == game.context.session.play().DailyDoubleCells[1];
         };
         while (cell < 30 && (board.vseQuestion[cell]->caption().isEmpty() || dailyDouble(cell)))
             ++cell;

@@ -97,8 +97,8 @@ struct Game {
     pryx::ScriptedPrompts prompts;
     SteppedClock clock;
     pryx::EventLoopSleeper sleeper;
-    pryx::SeededRandom random;
-    pryxtest::ScriptedSeams unused; // file dialogs only
+    pryx::ScriptedRandom random{{0.99, 0.95}}; // the daily doubles in the bottom row, out of the way
+    pryxtest::ScriptedSeams unused;            // file dialogs only
     Silence silence;
     std::unique_ptr<pryx::Navigator> game;
     frmMain *board = nullptr;
@@ -114,8 +114,6 @@ struct Game {
         game->context.state.ChosenSetPath = kProgramFolder + QStringLiteral("TriviaNight.TQ2");
         board = &game->Board();
         board->StartGame(3);
-        // No daily double in the way.
-        game->context.state.DailyDoubleCells = {-1, -1};
         QCoreApplication::processEvents();
     }
 

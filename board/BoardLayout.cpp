@@ -51,7 +51,7 @@ void frmMain::Form_Resize()
     for (size_t i = 0; i < lblTeam.size(); ++i) {
         const int top = qRound(pryx::TeamLabelTop(int(i), g.H, L));
         const QString name = QStringLiteral("Team ") + QString::number(i + 1) + QLatin1Char(':');
-        const QString score = pryx::PlainScoreCaption(context_.state.Scores[i]);
+        const QString score = pryx::PlainScoreCaption(Session().play().Scores[i]);
         placeTeamLabel(*lblTeam[i], labelSize, 5, top, labelHeight, name);
         placeTeamLabel(*lblScore[i], labelSize, 5, top + labelHeight, labelHeight, score);
         for (auto [copy, original] : {std::pair{lblTeam2[i], lblTeam[i]}, std::pair{lblScore2[i], lblScore[i]}}) {

@@ -1,6 +1,5 @@
-// Phone buzzers on the board: the join panel beside the board, the strip on
-// the TV with the team that buzzed, the buzzer cue, and judging the buzzed
-// team's reply while its answer is still on the TV.
+// Phone buzzers on the board: the join panel beside the board and the strip
+// on the TV with the team that buzzed. The session judges the buzzes.
 #include "board/frmMain.h"
 
 #include "board/BuzzerJoinPanel.h"
@@ -8,7 +7,6 @@
 #include "core/rules/PlayRules.h"
 #include "core/session/TeamColours.h"
 #include "game/GameContext.h"
-#include "game/SoundPlayer.h"
 
 namespace rules = pryx::rules;
 
@@ -24,11 +22,9 @@ void frmMain::BuildBuzzerViews()
     lblBuzzer->setAttribute(Qt::WA_TransparentForMouseEvents); // a click on it is a click on the TV
     lblBuzzer->hide();
 
-    connect(&context_.session, &pryx::GameSession::buzzChanged, this,
-            [this](const pryx::BuzzState &state) { ShowBuzzStrip(state); });
-    connect(&context_.session, &pryx::GameSession::buzzWon, this, [this] {
+    connect(&context_.session, &pryx::GameSession::buzzChanged, this, [this](const pryx::BuzzState &state) {
         if (!closed_)
-            context_.sound().play(pryx::Cue::TimesUp);
+            ShowBuzzStrip(state);
     });
 }
 
@@ -80,7 +76,7 @@ void frmMain::ShowBuzzStrip(const pryx::BuzzState &State)
         lblBuzzer->hide();
         return;
     }
-    const QString name = pryx::TeamName(State.winner);
+    const QString name = Session().teamName(State.winner);
     lblBuzzer->setText(State.nickname.isEmpty() ? name + QStringLiteral(" buzzed")
                                                 : name + QStringLiteral(" buzzed: ") + State.nickname);
     const int w = vseTV->width();
@@ -94,20 +90,4 @@ void frmMain::ShowBuzzStrip(const pryx::BuzzState &State)
     lblBuzzer->setGeometry(0, h - stripHeight - qRound(0.01 * h), w, stripHeight);
     lblBuzzer->show();
     lblBuzzer->raise();
-}
-
-bool frmMain::JudgeBuzzedReply(int KeyCode, int Shift)
-{
-    pryx::GameSession &session = context_.session;
-    const pryx::BuzzState &buzz = session.buzz();
-    if (!buzz.enabled || buzz.winner == 0 || !session.isBuzzableAnswerShown())
-        return false;
-    const rules::KeyAction action = rules::InterpretKey(KeyCode, Shift, CurrentValue, Teams);
-    if (action.command != rules::KeyCommand::Score || action.team != buzz.winner)
-        return false;
-    const bool wrong = action.delta < 0;
-    AddToScore(action.team, action.delta);
-    if (wrong)
-        session.rejectBuzz();
-    return true;
 }

@@ -1,25 +1,41 @@
 // A click on the category row shows every titled category of the round on
-// the TV, one after another.
+// the TV, one after another: the session steps through the titles, the
+// board zooms each one out of its panel and lets it stand.
 #include "board/frmMain.h"
 
 #include "game/GameContext.h"
-#include "platform/Clock.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kTitleStandsMs = 2500;
+
+} // namespace
 
 void frmMain::vseCategory_Click(int Index)
 {
     Q_UNUSED(Index); // every category is shown, whichever was clicked
-    if (revealBusy_)
+    if (BoardClosed())
         return;
-    NoteClickTime(context_.services.clock->nowSeconds());
-    revealBusy_ = true;
-    for (int c = 0; c < 6; ++c) {
-        if (vseCategory[c]->caption().isEmpty())
-            continue;
-        ZoomTV(*vseCategory[c], context_.state.ScreenPictureIds[0]);
-        if (closed_ || !Pause(2500))
-            return;
-        vseTV->hide();
-        context_.session.setTvShown(false);
-    }
-    revealBusy_ = false;
+    Session().revealTitles();
+}
+
+bool frmMain::RevealBusy() const
+{
+    for (const pryx::Step &step : Session().pendingSteps())
+        if (step.kind == pryx::StepKind::RevealTitle)
+            return true;
+    return false;
+}
+
+bool frmMain::ShowRevealedTitle(int Column)
+{
+    QPointer<frmMain> self(this);
+    pryx::CaptionPanel &title = *vseCategory[Column];
+    ZoomTV(title, context_.state.ScreenPictureIds[0]);
+    if (self.isNull() || closed_ || !Pause(kTitleStandsMs))
+        return false;
+    vseTV->hide();
+    return true;
 }

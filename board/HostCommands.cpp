@@ -1,13 +1,10 @@
-// What the host does beside the game's own keys and clicks: the host
-// console's commands, the score log's undo and redo, the keys of a
-// presentation remote, full screen, the board's menu and the placement of
-// the board on the room's screen. Each command runs the code of the key or
-// click it stands for.
+// What the host does on the board beside the game's own keys and clicks: the
+// score log's undo and redo, the keys of a presentation remote, full screen,
+// the board's menu and the placement of the board on the room's screen.
 #include "board/frmMain.h"
 
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
-#include "game/SoundPlayer.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -19,7 +16,6 @@ namespace rules = pryx::rules;
 
 namespace {
 
-constexpr int kSecondsBetweenClicks = 3;
 constexpr int kNoModifier = 0;
 constexpr int kCtrl = 2;
 constexpr int kCtrlShift = 3;
@@ -38,24 +34,6 @@ QScreen *RoomScreen()
 
 } // namespace
 
-void frmMain::SetCurrentValue(int16_t Value)
-{
-    CurrentValue = Value;
-    context_.session.setCurrentValue(Value);
-}
-
-void frmMain::NoteClickTime(qint64 Now)
-{
-    LastClickTime = Now;
-    context_.session.setNextClickAt((Now + kSecondsBetweenClicks) * 1000);
-}
-
-bool frmMain::TvShowsWagerClue() const
-{
-    const pryx::Clue &clue = context_.session.clue();
-    return context_.session.isClueOpen() && (clue.dailyDouble || clue.final);
-}
-
 bool frmMain::HostKeyDown(int QtKey, int Shift)
 {
     if (BoardClosed())
@@ -73,23 +51,23 @@ bool frmMain::HostKeyDown(int QtKey, int Shift)
         return true;
     case Qt::Key_Z:
         if (Shift == kCtrl)
-            UndoScore();
+            Session().undo();
         else if (Shift == kCtrlShift)
-            RedoScore();
+            Session().redo();
         else
             return false;
         return true;
     case Qt::Key_Y:
         if (Shift != kCtrl)
             return false;
-        RedoScore();
+        Session().redo();
         return true;
     case Qt::Key_PageDown:
     case Qt::Key_Right:
     case Qt::Key_Space:
         // What a presentation remote sends: a click on the TV while it is
         // shown, nothing otherwise.
-        if (Shift != kNoModifier || vseTV->isHidden())
+        if (Shift != kNoModifier || !Session().isTvShown())
             return false;
         vseTV_Click();
         return true;
@@ -98,75 +76,9 @@ bool frmMain::HostKeyDown(int QtKey, int Shift)
     }
 }
 
-bool frmMain::ScoreStep(int Team, int Sign)
-{
-    if (!InputReady() || BoardClosed() || Team < 1 || Team > 10)
-        return false;
-    if (!vseTV->isHidden() && !TvShowsWagerClue())
-        return false;
-    const int keyCode = Team == 10 ? Qt::Key_0 : Qt::Key_0 + Team;
-    const rules::KeyAction action = rules::InterpretKey(keyCode, Sign < 0 ? 1 : 0, CurrentValue, Teams);
-    if (action.command != rules::KeyCommand::Score)
-        return false;
-    context_.session.changeScore(action.team, action.delta, pryx::ScoreReason::ConsoleButton);
-    return true;
-}
-
-bool frmMain::SetWager(int Team, int32_t Amount)
-{
-    if (!InputReady() || BoardClosed())
-        return false;
-    return context_.session.setWager(Team, Amount);
-}
-
-bool frmMain::ApplyWager(int Team, bool Right)
-{
-    if (!InputReady() || BoardClosed() || Team < 1 || Team > Teams)
-        return false;
-    const int32_t wager = context_.session.wager(Team);
-    if (wager < 0 || context_.session.wagerLimit(Team) < 0)
-        return false;
-    context_.session.changeScore(Team, Right ? wager : -wager, pryx::ScoreReason::TypedWager);
-    return true;
-}
-
-bool frmMain::CorrectScore(int Team, int32_t Total)
-{
-    if (!InputReady() || BoardClosed() || Team < 1 || Team > Teams)
-        return false;
-    const qint64 change = qint64(Total) - context_.session.score(Team);
-    if (change < std::numeric_limits<int32_t>::min() || change > std::numeric_limits<int32_t>::max())
-        return false;
-    if (change != 0)
-        context_.session.changeScore(Team, static_cast<int32_t>(change), pryx::ScoreReason::Correction);
-    return true;
-}
-
-bool frmMain::UndoScore()
-{
-    if (!InputReady() || BoardClosed())
-        return false;
-    return context_.session.undoScore();
-}
-
-bool frmMain::RedoScore()
-{
-    if (!InputReady() || BoardClosed())
-        return false;
-    return context_.session.redoScore();
-}
-
-bool frmMain::EndThinkingMusic()
-{
-    if (!InputReady() || BoardClosed() || !thinking_)
-        return false;
-    context_.sound().cutWaitShort();
-    return true;
-}
-
 bool frmMain::ToggleFullScreen()
 {
-    if (BoardClosed() || !vseTV->isHidden())
+    if (BoardClosed() || Session().isTvShown())
         return false;
     QScreen *screen = this->screen();
     // Also placed by hand: without a window manager nobody acts on the state.
@@ -214,7 +126,7 @@ void frmMain::BuildBoardMenu()
     connect(fullScreen, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(mnuBoard_, &QMenu::aboutToShow, this, [this, fullScreen] {
         fullScreen->setChecked(windowState().testFlag(Qt::WindowFullScreen));
-        fullScreen->setEnabled(vseTV->isHidden());
+        fullScreen->setEnabled(!Session().isTvShown());
     });
 }
 

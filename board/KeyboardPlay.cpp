@@ -5,6 +5,8 @@
 // these keys is used, so a game played with the mouse looks as it always did.
 #include "board/frmMain.h"
 
+#include "game/GameContext.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 
@@ -47,10 +49,10 @@ void frmMain::ShowKeyboardFocus(bool Shown)
 
 bool frmMain::KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    if (!InputReady() || BoardClosed())
+    if (!InputReady())
         return false;
     const int shift = pryx::rules::ModifierSum(Modifiers);
-    if (!vseTV->isHidden())
+    if (context_.session.isTvShown())
         return false;
     if (IsArrow(Key) && shift == 0) {
         if (keyboardRingShown_)

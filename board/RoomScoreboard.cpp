@@ -32,7 +32,7 @@ RoomScoreboard::RoomScoreboard(const GameSession &session, QWidget *parent) : QW
     setAccessibleName(QStringLiteral("Scoreboard"));
     // Clicks fall through to the board or the TV underneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&session, &GameSession::gameStarted, this, &RoomScoreboard::teamsChanged);
+    connect(&session, &GameSession::gameBegun, this, &RoomScoreboard::teamsChanged);
     connect(&session, &GameSession::scoreChanged, this, &RoomScoreboard::teamsChanged);
     teamsChanged();
 }

@@ -16,7 +16,8 @@ constexpr int kScoresBoxLinesPerScreen = 25; // the scores box's type: at least 
 
 } // namespace
 
-void frmMain::SetRoomView(bool On)
+// Follows the session's view setting, which the console's switch changes.
+void frmMain::ApplyRoomView(bool On)
 {
     if (BoardClosed() || roomView_ == On)
         return;

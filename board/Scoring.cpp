@@ -1,5 +1,6 @@
 // The host's keyboard: team keys credit (or, with Shift, debit) the value of
 // the last clue; Shift+Alt+Ctrl+N ends the round, Shift+Alt+Ctrl+Q quits.
+// The keys are read here and passed to the session, which decides.
 #include "board/frmMain.h"
 
 #include "core/rules/PlayRules.h"
@@ -44,35 +45,29 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 
 bool frmMain::Form_KeyDown(int KeyCode, int Shift)
 {
-    if (!InputReady() || BoardClosed())
+    if (!InputReady())
         return false;
-    if (!vseTV->isHidden())
-        return JudgeBuzzedReply(KeyCode, Shift); // else nothing while something is on the TV
     const rules::KeyAction action = rules::InterpretKey(KeyCode, Shift, CurrentValue, Teams);
+    pryx::GameSession &session = Session();
+    if (session.isTvShown()) {
+        // Nothing while something is on the TV, but the key of the team that
+        // buzzed, which judges its reply.
+        return action.command == rules::KeyCommand::Score && session.teamKey(action.team, action.delta < 0).ok();
+    }
     switch (action.command) {
     case rules::KeyCommand::CloseBoard:
-        context_.session.quitGame();
-        close();
+        session.quitGame();
         break;
     case rules::KeyCommand::NextRound:
-        ++context_.state.CurrentRound;
-        BeginRound();
+        session.endRound();
         break;
     case rules::KeyCommand::Score:
-        AddToScore(action.team, action.delta);
+        session.teamKey(action.team, action.delta < 0);
         break;
     case rules::KeyCommand::None:
         break;
     }
     return action.consumed;
-}
-
-void frmMain::AddToScore(int Team, int32_t Delta)
-{
-    const pryx::Clue &clue = context_.session.clue();
-    const auto reason = clue.dailyDouble || clue.final ? pryx::ScoreReason::Wager : pryx::ScoreReason::TeamKey;
-    // The labels follow the model's change (ShowScore).
-    context_.session.changeScore(Team, Delta, reason);
 }
 
 void frmMain::ShowScore(int Team, int32_t Total)

@@ -40,7 +40,8 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
         L = V.x() + vseQuestions[r]->x() - b;
         T = V.y() + vseQuestions[r]->y() - b;
     } else {
-        SetTv(pryx::TvStep::Nothing);
+        // A title: the TV shows it as it grows (the session has set the TV's
+        // step to nothing for the reveal).
         vseTV->setCaption(V.caption());
         b = vseCategories->frameSpacing();
         L = V.x() + vseCategories->x() - b;
@@ -58,7 +59,6 @@ void frmMain::ZoomTV(CaptionPanel &V, int32_t PictureID)
     vseTV->raise();
     if (roomScoreboard_)
         roomScoreboard_->raise(); // the room's scoreboard stays over the TV
-    context_.session.setTvShown(true);
     vseTV->repaintNow();
     // The size only: the TV keeps its own plain face, so the answers that
     // follow a reveal or a daily double are not set bold and slanted. With a

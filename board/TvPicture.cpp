@@ -99,10 +99,6 @@ void frmMain::BuildCluePicture()
     // Every step of a zoom or a turn resizes the TV: the picture and the
     // text box follow it.
     connect(vseTV, &pryx::CaptionPanel::realignFrame, this, [this] { PlaceCluePicture(); });
-    const auto drop = [this] { DropCluePicture(); };
-    connect(&context_.session, &pryx::GameSession::clueClosed, this, drop);
-    connect(&context_.session, &pryx::GameSession::roundBegun, this, drop);
-    connect(&context_.session, &pryx::GameSession::gameResumed, this, drop);
 }
 
 bool frmMain::CluePictureShown() const
@@ -113,10 +109,7 @@ bool frmMain::CluePictureShown() const
 void frmMain::OpenCluePicture(const pryx::Clue &Clue)
 {
     DropCluePicture();
-    const rules::ClueKeys keys = rules::ClueKeysFor(Clue.round, Clue.cell);
-    const QString key =
-        Clue.cell < 0 ? QStringLiteral("Picture") : QStringLiteral("Picture") + QString::number(Clue.cell / 6);
-    const QString value = LookupInSet(keys.section, key, QString());
+    const QString value = Clue.media.picture;
     if (value.isEmpty())
         return; // a clue without picture, as every clue of older sets
     // The header's labels as they will stand over the full TV (the final
@@ -131,7 +124,7 @@ void frmMain::OpenCluePicture(const pryx::Clue &Clue)
     // (A window too small to lay out, such as a minimised one, still gets a
     // picture to show when it grows again.)
     const QSize bound = pryx::LayOutPictureClue(size(), pictureHeaderShare_).picture.size().expandedTo(QSize(64, 64));
-    pryx::DecodedCluePicture picture = pryx::LoadCluePicture(context_.state.ChosenSetPath, value, bound);
+    pryx::DecodedCluePicture picture = pryx::LoadCluePicture(Session().setPath(), value, bound);
     if (!picture.ok()) {
         context_.session.reportPictureProblem(pryx::CluePictureProblemMessage(Clue, value, picture.problem));
         return;

@@ -1,9 +1,8 @@
-// The board's model: its elements, board open, StartGame and board close.
+// The board's elements, board open, StartGame and board close.
 #include "board/frmMain.h"
 
-#include "core/questionset/AnswerTime.h"
-#include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
+#include "core/session/ClueBook.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 #include "game/SoundPlayer.h"
@@ -38,20 +37,6 @@ void styleBoardPanel(CaptionPanel &panel)
     panel.setBackColor(QColor(0, 0, 255));
 }
 
-// The words of the daily-double and final-round pictures, for a screen reader:
-// the TV has no text of its own while it shows them.
-QString TvSpokenName(pryx::TvStep step, const QString &caption)
-{
-    switch (step) {
-    case pryx::TvStep::DailyDoublePicture:
-        return QStringLiteral("Daily Double!");
-    case pryx::TvStep::FinalPicture:
-        return QStringLiteral("Final Trivolo");
-    default:
-        return caption;
-    }
-}
-
 CaptionPanel *newRow(QWidget *parent, const QString &name)
 {
     auto *row = new CaptionPanel(parent);
@@ -84,19 +69,14 @@ frmMain::frmMain(pryx::GameContext &context, QWidget *parent) : QWidget(parent),
 
 frmMain::~frmMain() = default;
 
-pryx::TvState frmMain::Tv() const
+pryx::GameSession &frmMain::Session() const
 {
-    return context_.session.tv();
+    return context_.session;
 }
 
-void frmMain::SetTv(pryx::TvStep Step, int Cell)
+pryx::TvState frmMain::Tv() const
 {
-    const pryx::TvState state{Step, Cell};
-    context_.session.setTv(state);
-    vseTV->setMarker(pryx::TvMarkerText(state));
-    const QString spoken = TvSpokenName(Step, vseTV->caption());
-    if (vseTV->accessibleName() != spoken)
-        vseTV->setAccessibleName(spoken);
+    return Session().tv();
 }
 
 QString frmMain::TvMarker() const
@@ -104,10 +84,9 @@ QString frmMain::TvMarker() const
     return pryx::TvMarkerText(Tv());
 }
 
-void frmMain::SetTvMarker(const QString &marker)
+bool frmMain::InputReady() const
 {
-    const pryx::TvState state = pryx::ParseTvMarker(marker);
-    SetTv(state.step, state.cell);
+    return !closed_ && Session().isInputReady();
 }
 
 // ---- Elements --------------------------------------------------------------
@@ -124,7 +103,7 @@ void frmMain::BuildBoard()
         addRowChild(*vseCategories, *panel, c);
         vseCategory[c] = panel;
         connect(panel, &CaptionPanel::clicked, this, [this, c] {
-            if (inputReady_ && !closed_)
+            if (InputReady())
                 vseCategory_Click(c);
         });
         connect(panel, &CaptionPanel::realignFrame, this, [this, c] { vseCategory_RealignFrame(c); });
@@ -141,7 +120,7 @@ void frmMain::BuildBoard()
             addRowChild(*vseQuestions[r], *cell, c);
             vseQuestion[i] = cell;
             connect(cell, &CaptionPanel::mouseDown, this, [this, i](int button, int shift) {
-                if (inputReady_ && !closed_)
+                if (InputReady())
                     vseQuestion_MouseDown(i, button, shift);
             });
             connect(cell, &CaptionPanel::realignFrame, this, [this, i] { vseQuestion_RealignFrame(i); });
@@ -159,7 +138,7 @@ void frmMain::BuildBoard()
     vseTV->setAccessibleDescription(QStringLiteral("TV"));
     vseTV->hide();
     connect(vseTV, &CaptionPanel::clicked, this, [this] {
-        if (inputReady_ && !closed_)
+        if (InputReady())
             vseTV_Click();
     });
 
@@ -192,10 +171,8 @@ void frmMain::BuildBoard()
     picText->hide();
 
     vseTV->raise();
-    SetTv(pryx::TvStep::Question); // a new board's TV has nothing to go on with
-    connect(&context_.session, &pryx::GameSession::scoreChanged, this,
-            [this](int team, int32_t, int32_t total) { ShowScore(team, total); });
     BuildBuzzerViews();
+    FollowSession();
 }
 
 QLabel *frmMain::NewTeamLabel(QWidget *parent, const QString &name, int index)
@@ -239,7 +216,6 @@ void frmMain::RemoveExtraTeamLabels()
 void frmMain::BoardOpen()
 {
     auto &state = context_.state;
-    SetCurrentValue(0);
 
     pryx::SoundPlayer &sound = context_.sound();
     if (sound.hasLibrary()) {
@@ -265,8 +241,7 @@ void frmMain::BoardOpen()
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnRoomScreen();
     // The answer time is read once, for the whole game.
-    tmrQuestion->setInterval(pryx::AnswerTimeMilliseconds(pryx::ProfileLookup(
-        QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10"), state.ChosenSetPath)));
+    tmrQuestion->setInterval(pryx::ClueBook(state.ChosenSetPath).answerTimeMilliseconds());
 
     pryx::LoadPictureInto(state, *picText, state.ScreenPictureIds[0]);
     const QImage background = picText->image();
@@ -295,19 +270,20 @@ void frmMain::PrepareTeams(int teams)
     }
 }
 
+// The session starts the game; the board follows it: the teams' labels, the
+// opening cue and the first round come back as its signals and steps.
 void frmMain::StartGame(int teams)
 {
-    teams = qBound(0, teams, 10);
-    PrepareTeams(teams);
-    context_.session.beginGame(teams);
-    Form_Resize();
-    show();
-    if (!WaitForCue(pryx::Cue::Opening))
+    if (closed_)
         return;
-    context_.state.CurrentRound = 1;
-    BeginRound();
-    if (!closed_)
-        inputReady_ = true;
+    Session().startGame(qBound(0, teams, 10), context_.state.ChosenSetPath);
+}
+
+void frmMain::ResumeGame(const pryx::SessionSnapshot &Game)
+{
+    if (closed_)
+        return;
+    Session().resumeGame(Game, context_.state.ChosenSetPath);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -329,7 +305,7 @@ void frmMain::BoardClose()
 {
     tmrQuestion->stop();
     context_.sound().closeDevice();
-    context_.session.closeGame();
+    Session().boardClosed();
     emit finished();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The game board: six category panels over thirty value cells, the TV panel
 // that covers the board while a clue is shown, and the team names and scores
-// down the left margin. The board's members are spread over one file per
-// concern: frmMain.cpp (model, open, StartGame, close), BoardLayout.cpp
-// (Form_Resize, realign handlers, CramText), TvAnimation.cpp (ZoomTV,
-// RotateTV), CategoryReveal.cpp, and the rules of play (ClueFlow.cpp,
-// Scoring.cpp, Rounds.cpp).
+// down the left margin. The board is a view of the game session: the host's
+// presses, clicks and keys go to the session as commands, and the board
+// shows what the session says happened, with the animations and cue waits
+// of each step. Its members are spread over one file per concern:
+// frmMain.cpp (elements, open, StartGame, close), SessionView.cpp (following
+// the session), Steps.cpp (the steps), ClueFlow.cpp (the clue on the TV),
+// Rounds.cpp, Scoring.cpp (keys, scores), BoardLayout.cpp, TvAnimation.cpp,
+// CategoryReveal.cpp, Resume.cpp, HostCommands.cpp, RoomView.cpp,
+// KeyboardPlay.cpp, Buzzers.cpp and TvPicture.cpp.
 #include "core/rules/BoardFocus.h"
 #include "core/rules/BoardRules.h"
 #include "core/rules/Cue.h"
@@ -55,7 +59,7 @@ public:
     pryx::PictureBox *picText = nullptr;                // hidden scratch surface: pictures, measuring
     pryx::TvPictureView *picClue = nullptr;             // on the TV: the clue's picture, when it has one
 
-    // ---- Board state
+    // ---- Board state, written only from the game session's signals
     int16_t Teams = 0;        // teams scored, 0..10; 0 = no scoring
     int16_t CurrentValue = 0; // dollars one team key adds
     qint64 LastClickTime = 0; // whole seconds on game.services.clock
@@ -63,25 +67,23 @@ public:
     int VerticalGap = 5;
     std::array<QString, 6> StashedTitle; // a column's title while all its cells are off the board
 
-    // What the next click on the TV does: the game model's TV step, also
-    // kept in its written form as the TV panel's marker text.
+    // What the next click on the TV does: the session's TV step, also kept
+    // in its written form as the TV panel's marker text.
     pryx::TvState Tv() const;
-    void SetTv(pryx::TvStep Step, int Cell = 0);
     QString TvMarker() const;
-    void SetTvMarker(const QString &marker);
 
     // Dollars of cell i in round r (100..500 in round 1, 200..1000 in round 2).
     static int32_t CellValue(int i, int r);
 
-    // ---- Set-up
+    // ---- Set-up: each asks the session, which the board then shows
     void StartGame(int teams);
     // Instead of StartGame: the game of a journal, as it stood, without the
-    // opening cue or the board filling (Resume.cpp).
+    // opening cue or the board filling.
     void ResumeGame(const pryx::SessionSnapshot &Game);
 
     // True once the first round has been set up; presses, clicks and keys
     // before that (while cue 107 plays) are ignored.
-    bool InputReady() const { return inputReady_; }
+    bool InputReady() const;
     // True from the moment the board starts closing; code returning from a
     // wait must stop when this is set.
     bool BoardClosed() const { return closed_; }
@@ -110,10 +112,9 @@ public:
     // True while the TV shows a clue's picture above the clue's text.
     bool CluePictureShown() const;
     void vseCategory_Click(int Index);
-    bool RevealBusy() const { return revealBusy_; }
+    bool RevealBusy() const;
 
-    // ---- Rules of play (ClueFlow.cpp, Scoring.cpp, Rounds.cpp)
-    void BeginRound();
+    // ---- The host's mouse and keys, passed to the session
     void ShowAnswerText(int n);
     void ShowQuestionText(int n);
     void vseQuestion_MouseDown(int Index, int Button, int Shift);
@@ -126,37 +127,19 @@ public:
     bool KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers);
     pryx::BoardFocus KeyboardFocus() const { return keyboardFocus_; }
     bool KeyboardRingShown() const { return keyboardRingShown_; }
-    // ---- The host console's commands, the remote and the room's view
-    // (HostCommands.cpp, RoomView.cpp). Each returns false when refused; each
-    // refuses while input is not ready and while the board closes.
+    // ---- The host's other keys, the remote and the room's view
+    // (HostCommands.cpp, RoomView.cpp).
     // The keys beside the team keys, by Qt key and modifier sum: F2 (the
     // console), F11 (full screen), Ctrl+Z (undo), Ctrl+Shift+Z and Ctrl+Y
     // (redo), and Page Down, Right and Space (a click on the TV while it is
     // shown). True when consumed.
     bool HostKeyDown(int QtKey, int Shift);
-    // One step of CurrentValue for team 1..10, as its team key (Sign < 0:
-    // as Shift with it). Refused as the key is, and while the TV is shown
-    // unless it shows a daily double or the final.
-    bool ScoreStep(int Team, int Sign);
-    // The team's typed wager on the daily double or the final (-1 removes
-    // it); the game model checks it against the rules.
-    bool SetWager(int Team, int32_t Amount);
-    // The typed wager won (Right) or lost; also while the TV is shown.
-    bool ApplyWager(int Team, bool Right);
-    // A typed score in place of the team's; also while the TV is shown.
-    bool CorrectScore(int Team, int32_t Total);
-    // Also while the TV is shown: they concern only scores.
-    bool UndoScore();
-    bool RedoScore();
-    // During the final's thinking music: the music stops and the game goes
-    // on as when it ends by itself.
-    bool EndThinkingMusic();
     // Full screen or a window on the board's screen; refused while the TV
     // is shown (the TV fills the window it was zoomed into).
     bool ToggleFullScreen();
-    // The room's scoreboard along the bottom of the board and the TV, and the
-    // scores box at the end in type the room can read. Off by default.
-    void SetRoomView(bool On);
+    // The room's scoreboard (the session's view setting) along the bottom of
+    // the board and the TV, and the scores box at the end in type the room
+    // can read. Off by default.
     bool RoomView() const { return roomView_; }
     pryx::RoomScoreboard *RoomScoreboardWidget() const { return roomScoreboard_; }
     QMenu *BoardMenu() const { return mnuBoard_; } // null until first shown
@@ -178,41 +161,45 @@ protected:
     void keyPressEvent(QKeyEvent *event) override; // Scoring.cpp
 
 private:
-    // Clue flow (ClueFlow.cpp)
-    bool CellInPlay(int Index) const; // as the game model holds it
-    void ShowCellState(int Index);    // the caption follows the model's cell
-    pryx::Clue ClueOfCell(int Index) const;
-    pryx::Clue FinalClue() const;
-    void StartAnswerTimer();
-    void StopAnswerTimer();
-    bool ColumnEmpty(int Column) const;
-    void StashColumnTitleIfEmpty(int Column);
-    QString LookupInSet(const QString &Section, const QString &Key, const QString &Default) const;
+    pryx::GameSession &Session() const;
+    // Following the session (SessionView.cpp)
+    void FollowSession();
+    void ShowGameBegun(bool Resumed);
+    void ShowTvState(const pryx::TvState &State);
+    void ShowTvShown(bool Shown);
+    void ShowCellChange(int Index);
+    void ShowColumnTitle(int Column); // the title over its column, or in the stash
+    void ShowClueClosed();
+    void FollowAnswerTimer(qint64 Deadline);
+    void PlayRequestedCue(pryx::Cue Cue);
+    // The steps the session waits for (Steps.cpp); each returns false when
+    // the board went away meanwhile.
+    void ShowStep(const pryx::Step &Step);
+    bool ShowZoomToAnswer(int Index);
+    bool ShowZoomToDailyDouble(int Index);
+    bool ShowDailyDoubleAnswer(int Index);
+    bool ShowZoomToFinal();
+    bool ShowFinalCategory();
+    bool ShowFinalAnswer();
+    bool ShowRevealedTitle(int Column);
+    bool ShowScoresBox();
+    // Clue display (ClueFlow.cpp)
+    bool CellInPlay(int Index) const;     // as the session holds it
+    void ShowCellState(int Index);        // the caption follows the session's cell
     void CramIntoTV(const QString &Text); // 80 % x 75 % of the TV from cell 0's font size
-    void OverrideCell(int Index);         // Shift+Ctrl+Alt with the left button
-    void ChooseCell(int Index);
     void PrepareClueHeader(int Index, bool DailyDouble, const QSize &Tv);
     void ShowClueHeader(int Index, bool DailyDouble);
-    void ShowFinalCategory();
-    void ShowFinalAnswer();
-    void ShowDailyDoubleAnswer(int Index);
-    void CloseTV();
     // Scoring (Scoring.cpp)
-    void AddToScore(int Team, int32_t Delta);
     void ShowScore(int Team, int32_t Total); // the score labels after a change
     // Rounds (Rounds.cpp)
     void ShowBoardRows(bool Visible);
-    bool SetUpNormalRound(int Round); // false when all six columns are empty
-    void SetUpFinalRound();
-    void EndOfGame();
+    void ShowRound(int Round);
+    void ShowNormalRound();
+    void ShowFinalRound();
     // Buzzers (Buzzers.cpp)
     void BuildBuzzerViews();
     void PlaceBuzzerViews();
     void ShowBuzzStrip(const pryx::BuzzState &State);
-    // With buzzers on, the buzzed team's key while its answer is on the TV:
-    // plain credits the team, Shift takes the value away and opens the
-    // buzzers for the others. False for every other key.
-    bool JudgeBuzzedReply(int KeyCode, int Shift);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -226,7 +213,7 @@ private:
     void RemoveExtraTeamLabels();
     void PrepareTeams(int teams);
     // Resume.cpp
-    pryx::Clue ClueOfRound(int Round, int Index, bool DailyDouble) const;
+    void ShowResumedBoard();
     void ShowFinalPictureAtOnce();
     void BoardOpen();
     void BoardClose();
@@ -243,12 +230,10 @@ private:
     void PlaceClueHeaderOverPicture(); // after the header's labels were placed
     double pictureHeaderShare_ = 0;    // of the TV's height, from the top
     bool cluePictureShown_ = false;
-    // Host console, remote and room's view (HostCommands.cpp, RoomView.cpp)
-    void SetCurrentValue(int16_t Value); // also in the game model
-    void NoteClickTime(qint64 Now);      // LastClickTime, and when the TV takes the next click
-    bool TvShowsWagerClue() const;       // the TV shows a daily double or the final
-    void PlaceOnRoomScreen();            // full screen on the second screen, when there is one
+    // Host keys, remote and room's view (HostCommands.cpp, RoomView.cpp)
+    void PlaceOnRoomScreen(); // full screen on the second screen, when there is one
     void BuildBoardMenu();
+    void ApplyRoomView(bool On);
     int RoomViewHeight() const; // what the room's scoreboard takes of the window's height
     void PlaceRoomScoreboard();
     int ScoresBoxPixelSize() const; // the scores box's type with the room's view on
@@ -259,9 +244,7 @@ private:
 
     pryx::BoardFocus keyboardFocus_;
     bool keyboardRingShown_ = false;
-    bool inputReady_ = false;
     bool closed_ = false;
-    bool revealBusy_ = false;
     int waitDepth_ = 0; // nested waits currently on the stack
     bool deleteAfterWait_ = false;
     // The banner's strip for the window's width, decoded once and kept for
@@ -273,7 +256,6 @@ private:
         QImage image; // null: there was nothing to draw
         bool cut = false;
     } bannerStrip_;
-    bool thinking_ = false; // the final's thinking music is being waited for
     bool roomView_ = false;
     pryx::RoomScoreboard *roomScoreboard_ = nullptr; // made when first switched on
     QMenu *mnuBoard_ = nullptr;

@@ -59,8 +59,9 @@ struct BuzzerServer::Client {
 BuzzerServer::BuzzerServer(GameSession &session, Random &random, BuzzerSettings settings, QObject *parent)
     : QObject(parent), session_(session), random_(random), settings_(std::move(settings))
 {
-    connect(&session_, &GameSession::gameStarted, this, [this] { newGame(); });
-    connect(&session_, &GameSession::gameClosed, this, [this] { endGame(); });
+    // A game begins started or resumed: either way it gets a PIN of its own.
+    connect(&session_, &GameSession::gameBegun, this, [this] { newGame(); });
+    connect(&session_, &GameSession::gameEnded, this, [this] { endGame(); });
     connect(&session_, &GameSession::buzzChanged, this, &BuzzerServer::onBuzzChanged);
     connect(&session_, &GameSession::clueOpened, this, [this] { broadcastState(); });
     connect(&session_, &GameSession::replyShown, this, [this] { broadcastState(); });

@@ -1,5 +1,6 @@
 #include "game/GameContext.h"
 
+#include "core/rules/Random.h"
 #include "game/GameJournal.h"
 #include "game/SoundPlayer.h"
 #include "game/Startup.h"
@@ -19,11 +20,13 @@ GameContext::GameContext(Services seams, const QString &programFolder) : service
         librarySound_ = std::make_unique<LibrarySoundPlayer>(state, *services.sleeper);
         services.sound = librarySound_.get();
     }
-    // The score log's times come from the game's clock.
-    session.setTimeSource([this] { return services.clock ? services.clock->nowMilliseconds() : 0; });
+    // The rules read the game's clock and draw the daily doubles through the seams.
+    session.setClock(services.clock);
+    if (services.random)
+        session.setRandom(services.random);
     // First to follow the session, so an event is on disk before any view hears of it.
     if (services.journal)
-        journal_ = std::make_unique<GameJournal>(session, state, *services.journal);
+        journal_ = std::make_unique<GameJournal>(session, *services.journal);
 }
 
 GameContext::~GameContext() = default;

@@ -26,7 +26,7 @@ struct GameContext {
     GameJournal *journal() { return journal_.get(); }
 
     GameState state;
-    GameSession session{state};
+    GameSession session;
     Services services;
 
 private:

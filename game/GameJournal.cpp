@@ -129,35 +129,17 @@ bool JournalStore::discard() const
 
 // ---- GameJournal ------------------------------------------------------------
 
-GameJournal::GameJournal(GameSession &session, const PlayState &play, JournalStore &store, QObject *parent)
-    : QObject(parent), session_(session), play_(play), store_(store)
+GameJournal::GameJournal(GameSession &session, JournalStore &store, QObject *parent)
+    : QObject(parent), session_(session), store_(store), recorder_(session)
 {
-    // The state each line carries is read from the model when its signal
-    // comes: the board has updated the play state (cleared cells, daily
-    // doubles) by then.
-    connect(&session, &GameSession::gameStarted, this, &GameJournal::begin);
-    connect(&session, &GameSession::gameResumed, this, &GameJournal::resume);
-    connect(&session, &GameSession::roundBegun, this, [this](int round) {
-        std::array<QString, rules::kColumnCount> titles;
-        for (int c = 0; c < rules::kColumnCount; ++c)
-            titles[size_t(c)] = session_.categoryTitle(c);
-        append(journal::RoundLine(round, titles, session_.cells(), play_.DailyDoubleCells, play_.ClearedCells));
+    connect(&recorder_, &JournalRecorder::started, this, &GameJournal::begin);
+    connect(&recorder_, &JournalRecorder::resumed, this, &GameJournal::resume);
+    connect(&recorder_, &JournalRecorder::recorded, this, &GameJournal::append);
+    connect(&recorder_, &JournalRecorder::ended, this, [this](const QByteArray &line, bool over) {
+        if (over)
+            finish(line);
+        closed();
     });
-    connect(&session, &GameSession::clueOpened, this,
-            [this](const Clue &clue) { append(journal::ClueLine(clue, play_.ClearedCells)); });
-    connect(&session, &GameSession::cellChanged, this,
-            [this](int cell, CellState state) { append(journal::CellLine(cell, state, play_.ClearedCells)); });
-    connect(&session, &GameSession::cellOverridden, this,
-            [this](int cell, CellState state) { append(journal::OverrideLine(cell, state, play_.ClearedCells)); });
-    connect(&session, &GameSession::clueClosed, this, [this] { append(journal::ClosedLine(play_.ClearedCells)); });
-    // Every change of a score, whatever its reason.
-    connect(&session, &GameSession::scoreChanged, this,
-            [this](int team, int32_t delta, int32_t total, ScoreReason reason) {
-                append(journal::ScoreLine(team, delta, total, reason));
-            });
-    connect(&session, &GameSession::gameOver, this, [this] { finish(journal::OverLine()); });
-    connect(&session, &GameSession::gameQuit, this, [this] { finish(journal::QuitLine()); });
-    connect(&session, &GameSession::gameClosed, this, &GameJournal::closed);
 }
 
 GameJournal::~GameJournal()
@@ -215,7 +197,7 @@ bool GameJournal::startAfresh()
     return lock();
 }
 
-void GameJournal::begin(int teams)
+void GameJournal::begin(const QByteArray &firstLines)
 {
     if (!startAfresh())
         return;
@@ -236,10 +218,10 @@ void GameJournal::begin(int teams)
     }
     ownsFile_ = true;
     SyncFolder(store_.folder());
-    append(journal::SetLine(play_.ChosenSetPath, journal::FileSha256(play_.ChosenSetPath)) + journal::TeamsLine(teams));
+    append(firstLines);
 }
 
-void GameJournal::resume()
+void GameJournal::resume(const QByteArray &resumedLine)
 {
     if (!startAfresh())
         return;
@@ -257,8 +239,8 @@ void GameJournal::resume()
     }
     old.close();
     if (ReadJournal(content).status != JournalStatus::Resumable)
-        content = journal::SetLine(play_.ChosenSetPath, journal::FileSha256(play_.ChosenSetPath));
-    content += journal::ResumedLine(session_.snapshot());
+        content = journal::SetLine(session_.setPath(), journal::FileSha256(session_.setPath()));
+    content += resumedLine;
     if (!writeWhole(content))
         return;
     file_.setFileName(path);

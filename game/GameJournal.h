@@ -7,6 +7,7 @@
 // died, leaves it to be resumed. A journal that cannot be written never
 // stops the game: the journal stops for that game and says why afterwards.
 #include "core/session/JournalReader.h"
+#include "core/session/JournalRecorder.h"
 
 #include <QFile>
 #include <QObject>
@@ -18,7 +19,6 @@ class QLockFile;
 namespace pryx {
 
 class GameSession;
-struct PlayState;
 
 // The journal's files: the journal itself, its lock while a game writes it,
 // and the files it is moved aside to.
@@ -53,7 +53,7 @@ private:
 class GameJournal : public QObject {
     Q_OBJECT
 public:
-    GameJournal(GameSession &session, const PlayState &play, JournalStore &store, QObject *parent = nullptr);
+    GameJournal(GameSession &session, JournalStore &store, QObject *parent = nullptr);
     ~GameJournal() override;
 
     JournalStore &store() const { return store_; }
@@ -70,8 +70,8 @@ public:
 
 private:
     bool startAfresh();
-    void begin(int teams);
-    void resume();
+    void begin(const QByteArray &firstLines);
+    void resume(const QByteArray &resumedLine);
     void append(const QByteArray &line);
     void finish(const QByteArray &line);
     void closed();
@@ -81,8 +81,8 @@ private:
     void fail(const QString &why);
 
     GameSession &session_;
-    const PlayState &play_;
     JournalStore &store_;
+    JournalRecorder recorder_; // what to write; this class writes it
     QFile file_;
     std::unique_ptr<QLockFile> lock_;
     bool ownsFile_ = false; // the file on disk is this game's

@@ -1,6 +1,7 @@
 #pragma once
-// The state the windows share for the whole run of the program.
-#include "core/session/PlayState.h"
+// The state the windows share for the whole run of the program. The state of
+// play (CurrentRound, Scores, DailyDoubleCells, ClearedCells) is the game
+// session's: it alone changes it.
 #include "game/SoundApi.h"
 
 #include <QLibrary>
@@ -11,9 +12,9 @@
 
 namespace pryx {
 
-// The play state (CurrentRound, ChosenSetPath, Scores, DailyDoubleCells,
-// ClearedCells), the pictures and the two libraries.
-struct GameState : PlayState {
+// The chosen set, the pictures and the two libraries.
+struct GameState {
+    QString ChosenSetPath;
     std::array<int32_t, 4> ScreenPictureIds{400, 401, 402, 403};
     // Null while not loaded; every use of a library is skipped then.
     std::unique_ptr<QLibrary> PictureLibrary;

@@ -1,17 +1,8 @@
 #pragma once
-// Time in whole seconds on a monotonic clock: a change of the wall clock
-// never locks the TV or lets a click through early.
-#include <QtGlobal>
+// The platform's clock: steady, never moved by a change of the wall clock.
+#include "core/rules/Clock.h"
 
 namespace pryx {
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual qint64 nowSeconds() = 0;
-    // Milliseconds on the same clock, for seeding and for measurements.
-    virtual qint64 nowMilliseconds() = 0;
-};
 
 class SteadyClock final : public Clock {
 public:

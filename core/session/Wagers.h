@@ -2,7 +2,7 @@
 // What the host may type into the console: a wager for a daily double or the
 // final, and a corrected score. The typed wager has a cap; the one-key-per-
 // $100 entry of the team keys has none and keeps working beside it.
-#include "core/session/GameSession.h"
+#include "core/session/Clue.h"
 
 #include <QString>
 #include <cstdint>

@@ -94,7 +94,7 @@ void tst_startup::missingLibrariesGiveTwoMessagesInOrder()
     }
     QVERIFY(!game.context.state.PictureLibrary);
     QVERIFY(!game.context.state.SoundLibrary);
-    QCOMPARE(game.context.state.CurrentRound, int16_t(1));
+    QCOMPARE(game.context.session.play().CurrentRound, int16_t(1));
     QCOMPARE(game.context.state.ScreenPictureIds[3], 403);
     QVERIFY(game.existingSelect());
     QVERIFY(game.existingSelect()->isVisible());

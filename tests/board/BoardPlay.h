@@ -28,6 +28,24 @@ public:
 
     bool closed() const { return board.isNull() || board->BoardClosed(); }
 
+    // The game brought to just after its final, with these scores: the next
+    // round key ends it.
+    void afterTheFinal(const QList<int> &scores = {})
+    {
+        pryx::SessionSnapshot over = game->context.session.snapshot();
+        over.round = 3;
+        over.titles.fill(QString());
+        over.cells.fill(pryx::CellState::Unused);
+        over.clearedCells = pryx::rules::kCellCount;
+        over.clue = pryx::Clue();
+        over.clue.round = 3;
+        over.clue.final = true;
+        over.clueOpen = false;
+        for (int t = 0; t < scores.size(); ++t)
+            over.scores[size_t(t)] = scores[t];
+        game->context.session.resumeGame(over, setPath());
+    }
+
     void override(int cell) { press(cell, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(board.data(), k, mods); }
     void nextRoundKey() { key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); }

@@ -213,10 +213,10 @@ void AccessibilityTest::aShortGameWithTheKeyboardAlone()
         QVERIFY(!play.tvShown());
         play.key(Qt::Key_1);
     }
-    QCOMPARE(play.state().Scores[0], 100 + 200 + 100 + 400 + 500);
+    QCOMPARE(play.play().Scores[0], 100 + 200 + 100 + 400 + 500);
     // The cleared board: Enter on an empty cell moves on, to the final.
     play.key(Qt::Key_Return);
-    QCOMPARE(int(play.state().CurrentRound), 3);
+    QCOMPARE(int(play.play().CurrentRound), 3);
     space();
     QCOMPARE(play.tvText(), QStringLiteral("FinalC"));
     space();
@@ -226,7 +226,7 @@ void AccessibilityTest::aShortGameWithTheKeyboardAlone()
     play.key(Qt::Key_1);
     play.key(Qt::Key_Return);
     QVERIFY(play.closed());
-    QCOMPARE(play.state().Scores[0], 1400);
+    QCOMPARE(play.play().Scores[0], 1400);
 }
 
 void AccessibilityTest::theWindowIsAFrame()

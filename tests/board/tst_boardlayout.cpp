@@ -190,9 +190,10 @@ void tst_boardlayout::scoresWrittenPlainByTheLayout()
     BoardFixture f;
     frmMain &b = f.board(1024, 768);
     b.StartGame(3);
-    f.game.context.state.Scores[0] = 1500;
-    f.game.context.state.Scores[1] = -300;
-    f.game.context.state.Scores[2] = 1234567;
+    pryx::GameSession &session = f.game.context.session;
+    QVERIFY(session.correctScore(1, 1500));
+    QVERIFY(session.correctScore(2, -300));
+    QVERIFY(session.correctScore(3, 1234567));
     b.Form_Resize();
     const QStringList expected{"$ 1500", "$ -300", "$ 1234567"};
     for (int i = 0; i < 3; ++i) {

@@ -119,8 +119,14 @@ void tst_boardsetup::startGame()
     BoardFixture f;
     pryxtest::FakeSound sound;
     QVERIFY(sound.install(f.game.context.state));
-    f.game.context.state.Scores.fill(700);
-    f.game.context.state.CurrentRound = 4;
+    // What an earlier game left: scores and a later round.
+    pryx::SessionSnapshot earlier;
+    earlier.teams = 10;
+    earlier.round = 2;
+    earlier.scores.fill(700);
+    f.game.context.session.resumeGame(earlier, f.game.context.state.ChosenSetPath);
+    f.game.context.session.boardClosed();
+    QCOMPARE(f.game.context.session.play().Scores[0], 700);
 
     frmMain &b = f.game.Board();
     b.StartGame(teams);
@@ -128,8 +134,8 @@ void tst_boardsetup::startGame()
     QCOMPARE(b.Teams, int16_t(teams));
     QVERIFY(b.isVisible());
     QVERIFY(b.InputReady());
-    QCOMPARE(f.game.context.state.CurrentRound, int16_t(1));
-    for (int32_t score : f.game.context.state.Scores)
+    QCOMPARE(f.game.context.session.play().CurrentRound, int16_t(1));
+    for (int32_t score : f.game.context.session.play().Scores)
         QCOMPARE(score, 0);
     const size_t pairs = size_t(qMax(1, teams));
     QCOMPARE(b.lblTeam.size(), pairs);
@@ -154,7 +160,7 @@ void tst_boardsetup::closeShutsSoundDownAndGivesTheNextGameAFreshBoard()
     QVERIFY(sound.install(f.game.context.state));
     QPointer<frmMain> first = &f.game.Board();
     first->StartGame(3);
-    f.game.context.state.Scores[1] = 900;
+    QVERIFY(f.game.context.session.correctScore(2, 900));
     sound.clearCalls();
 
     first->close();
@@ -162,7 +168,7 @@ void tst_boardsetup::closeShutsSoundDownAndGivesTheNextGameAFreshBoard()
     QVERIFY(!sound.calls().join(' ').contains(QStringLiteral("unload")));
     QCOMPARE(f.game.context.state.CurrentSound, 0);
     QVERIFY(f.game.existingSelect() && f.game.existingSelect()->isVisible());
-    QCOMPARE(f.game.context.state.Scores[1], 900); // kept until the next game
+    QCOMPARE(f.game.context.session.play().Scores[1], 900); // kept until the next game
     processDeferredDeletes();
     QVERIFY(!first);
 
@@ -170,7 +176,7 @@ void tst_boardsetup::closeShutsSoundDownAndGivesTheNextGameAFreshBoard()
     frmMain &second = f.game.Board();
     QVERIFY(sound.calls().contains(QStringLiteral("init")));
     second.StartGame(2);
-    QCOMPARE(f.game.context.state.Scores[1], 0);
+    QCOMPARE(f.game.context.session.play().Scores[1], 0);
     QCOMPARE(second.lblTeam.size(), size_t(2));
 }
 
@@ -196,7 +202,7 @@ void tst_boardsetup::inputDuringTheOpeningCueIsIgnored()
     QVERIFY(pressed);
     QVERIFY(b.vseTV->isHidden());
     QCOMPARE(b.CurrentValue, int16_t(0));
-    QCOMPARE(f.game.context.state.Scores[0], 0);
+    QCOMPARE(f.game.context.session.play().Scores[0], 0);
     QCOMPARE(f.sleeper.pauses.size(), 0);
     QCOMPARE(b.vseQuestion[7]->caption(), QStringLiteral("$200"));
 }

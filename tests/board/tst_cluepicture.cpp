@@ -92,7 +92,7 @@ struct PictureGame {
     }
     bool dailyDouble(int cell) const
     {
-        const auto dd = play.game->context.state.DailyDoubleCells;
+        const auto dd = play.game->context.session.play().DailyDoubleCells;
         return dd[0] == cell || dd[1] == cell;
     }
 };
@@ -247,7 +247,7 @@ void CluePictureTest::dailyDoubleShowsItAfterItsScreen()
 {
     PictureGame g;
     QVERIFY(g.start());
-    const int cell = g.play.state().DailyDoubleCells[0];
+    const int cell = g.play.play().DailyDoubleCells[0];
     // The set again, with a picture for the daily double's clue.
     QVERIFY(g.addPicture(QStringLiteral("dd.png"), RedPicture({300, 300})));
     g.set.Categories[0][cell % 6].Pictures[cell / 6] = QStringLiteral("Game.media/dd.png");

@@ -71,7 +71,7 @@ void HostKeysTest::remoteKeysClickTheTv()
     remote();
     QVERIFY(!play.tvShown());
     play.key(Qt::Key(key), Qt::ShiftModifier); // with a modifier: not the remote
-    QCOMPARE(play.state().ClearedCells, int16_t(1));
+    QCOMPARE(play.play().ClearedCells, int16_t(1));
 }
 
 void HostKeysTest::f11SwitchesFullScreen()
@@ -104,7 +104,7 @@ void HostKeysTest::roomScoreboard()
     QCOMPARE(usual[0], pryx::RoundedRect(expected.X0, expected.categoryTop, expected.BW, expected.RH));
     QVERIFY(!board->RoomScoreboardWidget());
 
-    board->SetRoomView(true);
+    play.game->context.session.setRoomView(true);
     pryx::RoomScoreboard *strip = board->RoomScoreboardWidget();
     QVERIFY(strip);
     QVERIFY(strip->isVisible());
@@ -135,7 +135,7 @@ void HostKeysTest::roomScoreboard()
     QCOMPARE(board->Tv().step, pryx::TvStep::Question);
     play.nextOnTV();
 
-    board->SetRoomView(false);
+    play.game->context.session.setRoomView(false);
     QVERIFY(!strip->isVisible());
     QCOMPARE(RowRects(*board), usual);
 }
@@ -153,7 +153,7 @@ void HostKeysTest::scoresBox()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     QVERIFY(play.start(2));
-    play.board->SetRoomView(roomView);
+    play.game->context.session.setRoomView(roomView);
     play.playClue(0);
     play.key(Qt::Key_2);
     const int screenHeight = play.board->screen()->geometry().height();
@@ -221,7 +221,7 @@ void HostKeysTest::musicCutShortEndsTheWaitAsItsEnd()
         if (++reads == 4) {
             during = play.board->Tv().step;
             deadline = play.game->context.session.musicDeadline();
-            QVERIFY(play.board->EndThinkingMusic());
+            QVERIFY(play.game->context.session.endThinkingMusic());
         }
     });
     play.sound.clearCalls();
@@ -239,7 +239,7 @@ void HostKeysTest::musicCutShortEndsTheWaitAsItsEnd()
                           QStringLiteral("stop ") + handle, QStringLiteral("unload ") + handle}));
     QCOMPARE(play.board->Tv().step, pryx::TvStep::Answer);
     QCOMPARE(play.game->context.session.musicDeadline(), 0);
-    QVERIFY(!play.board->EndThinkingMusic());
+    QVERIFY(!play.game->context.session.endThinkingMusic());
     play.sound.finishAfterReads(0);
     play.nextOnTV();
     QCOMPARE(play.tvText(), QStringLiteral("FinalQ"));

@@ -141,7 +141,7 @@ void RulesOfPlayTest::ordinaryClueMarkerByMarker()
     QVERIFY(board->vseQuestion[7]->caption().isEmpty());
     QVERIFY(board->tmrQuestion->isActive());
     QCOMPARE(board->tmrQuestion->interval(), 20000);
-    QCOMPARE(play.state().ClearedCells, int16_t(0));
+    QCOMPARE(play.play().ClearedCells, int16_t(0));
 
     // Two seconds: refused, and the refused click does not restart the count.
     play.clock.advanceSeconds(2);
@@ -159,7 +159,7 @@ void RulesOfPlayTest::ordinaryClueMarkerByMarker()
     play.clock.advanceMilliseconds(1);
     play.clickTV();
     QVERIFY(!play.tvShown());
-    QCOMPARE(play.state().ClearedCells, int16_t(1));
+    QCOMPARE(play.play().ClearedCells, int16_t(1));
     QCOMPARE(board->CurrentValue, int16_t(200)); // kept for the scoring keys
     QVERIFY(!play.cues().contains(101));
 }
@@ -214,8 +214,8 @@ void RulesOfPlayTest::dailyDouble()
     BoardPlay play({0.99, 0.95}); // daily doubles in cells 29 and 28
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(3);
-    QCOMPARE(play.state().DailyDoubleCells[0], int16_t(29));
-    QCOMPARE(play.state().DailyDoubleCells[1], int16_t(28));
+    QCOMPARE(play.play().DailyDoubleCells[0], int16_t(29));
+    QCOMPARE(play.play().DailyDoubleCells[1], int16_t(28));
     play.sound.clearCalls();
 
     play.press(28);
@@ -239,7 +239,7 @@ void RulesOfPlayTest::dailyDouble()
 
     for (int i = 0; i < 4; ++i)
         play.key(Qt::Key_2);
-    QCOMPARE(play.state().Scores[1], 400);
+    QCOMPARE(play.play().Scores[1], 400);
     QCOMPARE(board->lblScore[1]->text(), QStringLiteral("$ 400"));
     QCOMPARE(board->lblScore2[1]->text(), QStringLiteral("$ 400"));
 }
@@ -250,13 +250,13 @@ void RulesOfPlayTest::finalRoundStepByStep()
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(2);
     play.nextRoundKey();
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
     QCOMPARE(board->vseQuestion[0]->caption(), QStringLiteral("$200"));
     play.sound.clearCalls();
     play.nextRoundKey();
 
-    QCOMPARE(play.state().CurrentRound, int16_t(3));
-    QCOMPARE(play.state().ClearedCells, int16_t(29));
+    QCOMPARE(play.play().CurrentRound, int16_t(3));
+    QCOMPARE(play.play().ClearedCells, int16_t(29));
     QCOMPARE(board->TvMarker(), QStringLiteral("FC|-1"));
     QVERIFY(play.tvShown());
     QCOMPARE(CellsInPlay(*board), 0);
@@ -266,7 +266,7 @@ void RulesOfPlayTest::finalRoundStepByStep()
 
     // Keys do nothing while the final picture is up.
     play.nextRoundKey();
-    QCOMPARE(play.state().CurrentRound, int16_t(3));
+    QCOMPARE(play.play().CurrentRound, int16_t(3));
 
     play.nextOnTV();
     QCOMPARE(board->TvMarker(), QStringLiteral("FQ|-1"));
@@ -299,12 +299,12 @@ void RulesOfPlayTest::finalRoundStepByStep()
     QCOMPARE(play.tvText(), QStringLiteral("FinalQ"));
     play.nextOnTV();
     QVERIFY(!play.tvShown());
-    QCOMPARE(play.state().ClearedCells, int16_t(30));
+    QCOMPARE(play.play().ClearedCells, int16_t(30));
     QVERIFY(!play.closed()); // with teams the board waits for the last scores
 
     play.key(Qt::Key_1);
     play.key(Qt::Key_1);
-    QCOMPARE(play.state().Scores[0], 200);
+    QCOMPARE(play.play().Scores[0], 200);
     QVERIFY(play.prompts.shown.isEmpty());
     play.press(14);
     QVERIFY(play.closed());
@@ -319,15 +319,15 @@ void RulesOfPlayTest::overrideRestoresWithTitleShown()
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(0);
     play.playClue(0);
-    QCOMPARE(play.state().ClearedCells, int16_t(1));
+    QCOMPARE(play.play().ClearedCells, int16_t(1));
     play.sound.clearCalls();
 
     play.override(0);
     QCOMPARE(board->vseQuestion[0]->caption(), QStringLiteral("$100"));
-    QCOMPARE(play.state().ClearedCells, int16_t(0));
+    QCOMPARE(play.play().ClearedCells, int16_t(0));
     play.override(0);
     QVERIFY(board->vseQuestion[0]->caption().isEmpty());
-    QCOMPARE(play.state().ClearedCells, int16_t(1));
+    QCOMPARE(play.play().ClearedCells, int16_t(1));
     QVERIFY(!play.tvShown());
     QVERIFY(play.sound.calls().isEmpty()); // no sound, no TV
 }
@@ -346,13 +346,13 @@ void RulesOfPlayTest::overrideRemovesLastCellAndRestoresFromStash()
     play.override(26); // the last cell of the column
     QVERIFY(board->vseCategory[2]->caption().isEmpty());
     QCOMPARE(board->StashedTitle[2], QStringLiteral("R2C2"));
-    QCOMPARE(play.state().ClearedCells, int16_t(5));
+    QCOMPARE(play.play().ClearedCells, int16_t(5));
 
     play.override(14);
     QCOMPARE(board->vseCategory[2]->caption(), QStringLiteral("R2C2"));
     QVERIFY(board->StashedTitle[2].isEmpty());
     QCOMPARE(board->vseQuestion[14]->caption(), QStringLiteral("$600"));
-    QCOMPARE(play.state().ClearedCells, int16_t(4));
+    QCOMPARE(play.play().ClearedCells, int16_t(4));
 
     // A daily double that empties its column shows the stashed title with its answer.
     for (int cell : {4, 10, 16, 22})
@@ -373,16 +373,16 @@ void RulesOfPlayTest::overrideOfWholeBoardWithoutTeams()
     play.sound.clearCalls();
     for (int cell = 0; cell < 30; ++cell)
         play.override(cell);
-    QCOMPARE(play.state().ClearedCells, int16_t(30));
-    QCOMPARE(play.state().CurrentRound, int16_t(1));
+    QCOMPARE(play.play().ClearedCells, int16_t(30));
+    QCOMPARE(play.play().CurrentRound, int16_t(1));
     QVERIFY(play.sound.calls().isEmpty());
     play.press(5);
-    QCOMPARE(play.state().CurrentRound, int16_t(1));
+    QCOMPARE(play.play().CurrentRound, int16_t(1));
     QVERIFY(!play.tvShown());
     play.nextRoundKey();
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
     QCOMPARE(CellsInPlay(*board), 30);
-    QCOMPARE(play.state().ClearedCells, int16_t(0));
+    QCOMPARE(play.play().ClearedCells, int16_t(0));
 }
 
 void RulesOfPlayTest::rightButtonWithAllThreeChooses()
@@ -422,15 +422,15 @@ void RulesOfPlayTest::roundSkipping()
     BoardPlay play;
     QVERIFY(play.writeSetText(set));
     frmMain *board = play.start(2);
-    QCOMPARE(int(play.state().CurrentRound), firstRound);
+    QCOMPARE(int(play.play().CurrentRound), firstRound);
     QCOMPARE(board->vseQuestion[0]->caption(), QStringLiteral("$%1").arg(firstRound * 100));
     QCOMPARE(play.cues().count(103), 1); // a skipped round never plays its cue
     play.nextRoundKey();
     if (afterNextRound == 3) {
-        QCOMPARE(play.state().CurrentRound, int16_t(3));
+        QCOMPARE(play.play().CurrentRound, int16_t(3));
         QCOMPARE(board->TvMarker(), QStringLiteral("FC|-1"));
     } else {
-        QCOMPARE(int(play.state().CurrentRound), afterNextRound);
+        QCOMPARE(int(play.play().CurrentRound), afterNextRound);
         play.nextRoundKey(); // past the last round: the game ends at once
         QVERIFY(play.closed());
         QCOMPARE(play.prompts.shown.size(), 1);
@@ -458,8 +458,8 @@ void RulesOfPlayTest::dailyDoubleCount()
     play.clock.ms = clockMs;
     QVERIFY(play.writeSetText(RoundSection(1, Titles(1, columns)) + CluesOf(1) + FinalSection()));
     frmMain *board = play.start(1);
-    QCOMPARE(int(play.state().ClearedCells), 5 * (6 - int(columns.size())));
-    const auto cells = play.state().DailyDoubleCells;
+    QCOMPARE(int(play.play().ClearedCells), 5 * (6 - int(columns.size())));
+    const auto cells = play.play().DailyDoubleCells;
     for (int16_t cell : cells) {
         QVERIFY(cell >= 0 && cell < 30);
         QVERIFY2(columns.contains(cell % 6), qPrintable(QString::number(cell)));
@@ -477,8 +477,8 @@ void RulesOfPlayTest::oneDailyDoubleOnlyThatCell()
     BoardPlay play({0.5}); // cell 15: row 2, column 3
     QVERIFY(play.writeSetText(RoundSection(1, Titles(1, {0, 3, 4})) + CluesOf(1)));
     frmMain *board = play.start(0);
-    QCOMPARE(play.state().DailyDoubleCells[0], int16_t(15));
-    QCOMPARE(play.state().DailyDoubleCells[1], int16_t(15));
+    QCOMPARE(play.play().DailyDoubleCells[0], int16_t(15));
+    QCOMPARE(play.play().DailyDoubleCells[1], int16_t(15));
     play.press(16);
     QCOMPARE(board->TvMarker(), QStringLiteral("SA|16"));
     play.nextOnTV();
@@ -537,7 +537,7 @@ void RulesOfPlayTest::scoringKeys()
     for (int i = 0; i < keys.size(); ++i)
         play.key(Qt::Key(keys[i]), Qt::KeyboardModifiers(modifiers[i]));
     for (int t = 0; t < teams; ++t) {
-        QCOMPARE(play.state().Scores[t], scores[t]);
+        QCOMPARE(play.play().Scores[t], scores[t]);
         QCOMPARE(board->lblScore[t]->text(), labels[t]);
         QCOMPARE(board->lblScore2[t]->text(), labels[t]);
     }
@@ -554,8 +554,8 @@ void RulesOfPlayTest::keysDoNothingWhileTvShown()
     play.nextRoundKey();
     play.quitKey();
     QVERIFY(!play.closed());
-    QCOMPARE(play.state().CurrentRound, int16_t(1));
-    QCOMPARE(play.state().Scores[0], 0);
+    QCOMPARE(play.play().CurrentRound, int16_t(1));
+    QCOMPARE(play.play().Scores[0], 0);
     QCOMPARE(board->TvMarker(), QStringLiteral("SA|12"));
 }
 
@@ -566,7 +566,7 @@ void RulesOfPlayTest::digitKeysBeforeFirstClue()
     frmMain *board = play.start(3);
     QCOMPARE(board->CurrentValue, int16_t(0));
     play.key(Qt::Key_1);
-    QCOMPARE(play.state().Scores[0], 0);
+    QCOMPARE(play.play().Scores[0], 0);
 }
 
 void RulesOfPlayTest::quitClosesWithoutScores()
@@ -602,7 +602,7 @@ void RulesOfPlayTest::commandsDuringFinal()
     play.start(2);
     play.nextRoundKey();
     play.nextRoundKey();
-    QCOMPARE(play.state().CurrentRound, int16_t(3));
+    QCOMPARE(play.play().CurrentRound, int16_t(3));
     play.nextOnTV(); // the final category
     play.key(Qt::Key(key), kAllThree);
     QVERIFY(!play.closed()); // nothing while the TV is shown
@@ -629,11 +629,9 @@ void RulesOfPlayTest::scoresBox()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     play.start(scores.size());
-    for (int t = 0; t < scores.size(); ++t)
-        play.state().Scores[t] = scores[t];
+    play.afterTheFinal(scores);
     play.sound.clearCalls();
-    play.state().CurrentRound = 3; // N moves past the final
-    play.nextRoundKey();
+    play.nextRoundKey(); // N moves past the final
     QVERIFY(play.closed());
     QCOMPARE(play.prompts.shown.size(), 1);
     const pryx::PromptRequest &box = play.prompts.shown[0];
@@ -650,8 +648,7 @@ void RulesOfPlayTest::noScoresBoxWithoutTeams()
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     play.start(0);
     play.sound.clearCalls();
-    play.state().CurrentRound = 3;
-    play.nextRoundKey();
+    play.afterTheFinal(); // without teams the cleared board moves on by itself
     QVERIFY(play.closed());
     QVERIFY(play.prompts.shown.isEmpty());
     QCOMPARE(play.cues(), QList<int>{106});
@@ -668,8 +665,8 @@ void RulesOfPlayTest::lastClueOfRoundOneWithoutTeams()
     play.sound.clearCalls();
     play.playClue(0);
     QCOMPARE(play.cues(), QList<int>({102, 103}));
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
-    QCOMPARE(play.state().ClearedCells, int16_t(0));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().ClearedCells, int16_t(0));
 }
 
 void RulesOfPlayTest::lastClueWithTeamsWaitsForPress()
@@ -682,11 +679,11 @@ void RulesOfPlayTest::lastClueWithTeamsWaitsForPress()
     play.sound.clearCalls();
     play.playClue(0);
     QCOMPARE(play.cues(), QList<int>{102});
-    QCOMPARE(play.state().CurrentRound, int16_t(1));
+    QCOMPARE(play.play().CurrentRound, int16_t(1));
     play.key(Qt::Key_1);
-    QCOMPARE(play.state().Scores[0], 100);
+    QCOMPARE(play.play().Scores[0], 100);
     play.press(0);
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
     QCOMPARE(play.cues(), QList<int>({102, 103}));
 
     // Round 2 cleared: no chime, still waiting for a press.
@@ -694,7 +691,7 @@ void RulesOfPlayTest::lastClueWithTeamsWaitsForPress()
         play.override(cell);
     play.playClue(0);
     QCOMPARE(play.cues(), QList<int>({102, 103}));
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
 }
 
 void RulesOfPlayTest::pressDuringClearedChimeStartsNextRound()
@@ -706,7 +703,7 @@ void RulesOfPlayTest::pressDuringClearedChimeStartsNextRound()
         play.press(7); // an empty cell while cue 102 plays
         play.sound.finishNow();
     }));
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
     QCOMPARE(play.cues(), QList<int>({102, 103}));
     QCOMPARE(board->vseQuestion[7]->caption(), QStringLiteral("$400"));
 }
@@ -720,7 +717,7 @@ void RulesOfPlayTest::nextRoundKeyDuringChimeMovesOneRound()
         play.nextRoundKey();
         play.sound.finishNow();
     }));
-    QCOMPARE(play.state().CurrentRound, int16_t(2)); // not on to the final
+    QCOMPARE(play.play().CurrentRound, int16_t(2)); // not on to the final
 }
 
 void RulesOfPlayTest::quitDuringClearedChime()
@@ -730,7 +727,7 @@ void RulesOfPlayTest::quitDuringClearedChime()
     play.start(0);
     QVERIFY(WhileClearedChimePlays(play, [&] { play.quitKey(); }));
     QVERIFY(play.closed());
-    QCOMPARE(play.state().CurrentRound, int16_t(1)); // the waiting handler stopped
+    QCOMPARE(play.play().CurrentRound, int16_t(1)); // the waiting handler stopped
     QTRY_VERIFY(play.board.isNull());
 }
 
@@ -780,7 +777,7 @@ void RulesOfPlayTest::aNewRoundForgetsTheStashedTitles()
     QCOMPARE(board->StashedTitle[2], QStringLiteral("R1C2"));
 
     play.nextRoundKey();
-    QCOMPARE(int(play.state().CurrentRound), toTheFinal ? 3 : 2);
+    QCOMPARE(int(play.play().CurrentRound), toTheFinal ? 3 : 2);
     if (toTheFinal) {
         play.nextOnTV();
         play.nextOnTV();
@@ -790,11 +787,11 @@ void RulesOfPlayTest::aNewRoundForgetsTheStashedTitles()
     QVERIFY(!play.tvShown());
     for (const QString &stash : board->StashedTitle)
         QVERIFY(stash.isEmpty());
-    const int cleared = play.state().ClearedCells;
+    const int cleared = play.play().ClearedCells;
     play.override(14);
     QVERIFY(board->vseCategory[2]->caption().isEmpty());
     QVERIFY(board->vseQuestion[14]->caption().isEmpty());
-    QCOMPARE(int(play.state().ClearedCells), cleared);
+    QCOMPARE(int(play.play().ClearedCells), cleared);
 }
 
 void RulesOfPlayTest::theTvKeepsItsPlainFace_data()

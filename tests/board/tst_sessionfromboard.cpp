@@ -30,7 +30,8 @@ class SignalLog : public QObject {
 public:
     explicit SignalLog(GameSession &session)
     {
-        connect(&session, &GameSession::gameStarted, this, [this](int teams) { add("game %1 teams", teams); });
+        connect(&session, &GameSession::gameBegun, this,
+                [this, &session](bool) { add("game %1 teams", session.teams()); });
         connect(&session, &GameSession::roundBegun, this, [this, &session](int round) {
             QString cells;
             for (CellState state : session.cells())
@@ -69,13 +70,13 @@ public:
                                  .arg(total)
                                  .arg(reason == pryx::ScoreReason::Wager ? QStringLiteral(" wager") : QString());
                 });
-        connect(&session, &GameSession::gameOver, this, [this](const QVector<pryx::rules::RankedTeam> &ranking) {
+        connect(&session, &GameSession::gameEnded, this, [this, &session](pryx::GameEnd how) {
             QStringList teams;
-            for (const auto &entry : ranking)
+            for (const auto &entry : session.ranking())
                 teams << QStringLiteral("%1:%2").arg(entry.team).arg(entry.score);
-            lines << QStringLiteral("over ") + teams.join(u' ');
+            lines << (how == pryx::GameEnd::Finished ? QStringLiteral("over ") + teams.join(u' ')
+                                                     : QStringLiteral("game closed"));
         });
-        connect(&session, &GameSession::gameClosed, this, [this] { lines << QStringLiteral("game closed"); });
     }
     QStringList lines;
 
@@ -175,7 +176,7 @@ void SessionFromBoardTest::aWholeGameInSignals()
 
     play.press(1);
     QVERIFY(play.closed());
-    expected << QStringLiteral("over 1:600 2:100") << QStringLiteral("game closed");
+    expected << QStringLiteral("over 1:600 2:100");
 
     QCOMPARE(log.lines, expected);
 }
@@ -192,9 +193,9 @@ void SessionFromBoardTest::theModelMatchesTheBoard()
         for (int i = 0; i < 30; ++i)
             QCOMPARE(session.cell(i) == CellState::InPlay, !board->vseQuestion[i]->caption().isEmpty());
         QCOMPARE(pryx::TvMarkerText(session.tv()), board->TvMarker());
-        QCOMPARE(session.clearedCells(), int(play.state().ClearedCells));
+        QCOMPARE(session.clearedCells(), int(play.play().ClearedCells));
         for (int t = 1; t <= 3; ++t)
-            QCOMPARE(session.score(t), play.state().Scores[t - 1]);
+            QCOMPARE(session.score(t), play.play().Scores[t - 1]);
     };
     check();
     for (int cell : {0, 7, 14, 21, 28}) {

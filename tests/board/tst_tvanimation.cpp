@@ -149,11 +149,9 @@ void tst_tvanimation::categoryZoomGrowsTheTitleWithTheWidth()
     const double startSize = panel.fontSize();
     const double startWidth = panel.width() + 2 * b.vseCategories->frameSpacing();
 
-    b.SetTvMarker(QStringLiteral("SA|3"));
     b.ZoomTV(panel, f.game.context.state.ScreenPictureIds[0]);
 
     QCOMPARE(b.vseTV->caption(), QStringLiteral("World\nHistory"));
-    QCOMPARE(b.TvMarker(), QStringLiteral("NO"));
     QVERIFY(qAbs(b.vseTV->fontSize() - startSize * 1000.0 / startWidth) < 1e-6 * startSize * 1000.0 / startWidth);
     QVERIFY(b.vseTV->fontSize() > 5 * startSize);
     // Only the size: the TV keeps its plain face for the texts that follow.
@@ -222,10 +220,16 @@ void tst_tvanimation::rotateWithTheSamePictureRunsBothPhases()
 void tst_tvanimation::revealShowsOnlyTitledCategoriesInOrder()
 {
     BoardFixture f;
-    frmMain &b = f.board(1000, 700);
-    const QStringList titles{"", "Rivers", "", "", "Famous\nPainters", ""};
+    pryx::QuestionSet set = pryx::FullSampleSet();
     for (int c = 0; c < 6; ++c)
-        b.vseCategory[c]->setCaption(titles[c]);
+        set.Categories[0][c].Title.clear();
+    set.Categories[0][1].Title = QStringLiteral("Rivers");
+    set.Categories[0][4].Title = QStringLiteral("Famous Painters");
+    QVERIFY(pryx::WriteFixtureSet(f.game.context.state.ChosenSetPath, set));
+    frmMain &b = f.board(1000, 700);
+    b.StartGame(2);
+    const QStringList titles{b.vseCategory[1]->caption(), b.vseCategory[4]->caption()};
+    QCOMPARE(QString(titles.join(u' ')).replace(u'\n', u' '), QStringLiteral("Rivers Famous Painters"));
     f.clock.advanceSeconds(42);
 
     QStringList shown;
@@ -242,7 +246,7 @@ void tst_tvanimation::revealShowsOnlyTitledCategoriesInOrder()
     };
     b.vseCategory_Click(3);
 
-    QCOMPARE(shown, QStringList({"Rivers", "Famous\nPainters"}));
+    QCOMPARE(shown, titles);
     QCOMPARE(reentered, 2);
     QVector<int> expected;
     for (int zoom = 0; zoom < 2; ++zoom) {

@@ -20,7 +20,7 @@ void WholeGameTest::checkScores(BoardPlay &play, const std::array<int, 3> &expec
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (int t = 0; t < 3; ++t) {
-        QCOMPARE(play.state().Scores[t], expected[t]);
+        QCOMPARE(play.play().Scores[t], expected[t]);
         // A label keeps the layout's plain form until its team scores again.
         const QString label = play.board->lblScore[t]->text();
         const QString grouped = QStringLiteral("$ ") + english.toString(expected[t]);
@@ -41,7 +41,7 @@ void WholeGameTest::twoRoundsFinalAndThreeTeams()
     const std::array<Qt::Key, 3> teamKey{Qt::Key_1, Qt::Key_2, Qt::Key_3};
 
     for (int round = 1; round <= 2; ++round) {
-        QCOMPARE(int(play.state().CurrentRound), round);
+        QCOMPARE(int(play.play().CurrentRound), round);
         for (int cell = 0; cell < 30; ++cell) {
             const int value = (cell / 6 + 1) * round * 100;
             const QString where = QStringLiteral("R%1C%2").arg(round).arg(cell % 6);
@@ -75,12 +75,12 @@ void WholeGameTest::twoRoundsFinalAndThreeTeams()
             }
             checkScores(play, expected);
         }
-        QCOMPARE(play.state().ClearedCells, int16_t(30));
-        QCOMPARE(int(play.state().CurrentRound), round); // waits for a press
+        QCOMPARE(play.play().ClearedCells, int16_t(30));
+        QCOMPARE(int(play.play().CurrentRound), round); // waits for a press
         play.press(round == 1 ? 0 : 17);
     }
 
-    QCOMPARE(play.state().CurrentRound, int16_t(3));
+    QCOMPARE(play.play().CurrentRound, int16_t(3));
     QCOMPARE(board->TvMarker(), QStringLiteral("FC|-1"));
     play.nextOnTV();
     QCOMPARE(play.tvText(), QStringLiteral("FinalC"));

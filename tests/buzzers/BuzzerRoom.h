@@ -5,6 +5,7 @@
 #include "buzzers/BuzzerServer.h"
 #include "core/session/GameSession.h"
 #include "tests/support/ScriptedRandom.h"
+#include "tests/support/SessionGame.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -41,7 +42,7 @@ struct BuzzerRoom {
             adjust(settings);
         server = std::make_unique<pryx::buzzers::BuzzerServer>(session, random, settings);
         started = server->start();
-        session.beginGame(teams);
+        game.start(teams);
     }
 
     QUrl socketUrl(const QString &path = QStringLiteral("/ws")) const
@@ -49,21 +50,28 @@ struct BuzzerRoom {
         return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(server->port()).arg(path));
     }
 
-    // An ordinary clue with its answer on the TV: buzzers open (when on).
+    // A clue with its answer on the TV: an ordinary one (buzzers open when
+    // on), the daily double's or the final's.
     void openClue(int cell = 7, bool dailyDouble = false, bool final = false)
     {
-        pryx::Clue clue;
-        clue.round = 1;
-        clue.cell = final ? -1 : cell;
-        clue.value = 200;
-        clue.dailyDouble = dailyDouble;
-        clue.final = final;
-        session.openClue(clue);
-        session.setTv({pryx::TvStep::Answer, clue.cell});
+        if (final) {
+            game.finalOn();
+            game.nextOnTv(); // the category
+        } else if (dailyDouble) {
+            game.dailyDoubleOn();
+        } else {
+            game.answerOn(cell);
+            return;
+        }
+        game.nextOnTv(); // the answer
     }
+    void showReply() { game.nextOnTv(); }
+    void closeClue() { game.closeTv(); }
+    // What the host's Shift with the buzzed team's key does.
+    void judgeWrong() { session.teamKey(session.buzz().winner, true); }
 
-    pryx::PlayState play;
-    pryx::GameSession session{play};
+    SessionGame game;
+    pryx::GameSession &session = game.session;
     pryx::ScriptedRandom random{{0.42715, 0.9001}}; // PINs 4271, then 9001
     qint64 now = 1'000'000;
     pryx::buzzers::BuzzerSettings settings;

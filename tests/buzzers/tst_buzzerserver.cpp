@@ -96,7 +96,7 @@ void BuzzerServerTest::everyPhoneLearnsWhoBuzzed()
     QVERIFY(a.join(room, 1));
     QVERIFY(b.join(room, 2, QStringLiteral("Bo")));
     QVERIFY(c.join(room, 3));
-    room.session.changeScore(2, 300, pryx::ScoreReason::TeamKey);
+    room.session.correctScore(2, 300);
     room.openClue();
     b.buzz();
     for (Phone *p : {&a, &b, &c}) {
@@ -106,9 +106,9 @@ void BuzzerServerTest::everyPhoneLearnsWhoBuzzed()
                  QStringLiteral("Team 2"));
         QCOMPARE(state.value(QLatin1String("scores")).toArray()[1].toInt(), 300);
     }
-    room.session.showReply();
+    room.showReply();
     QVERIFY(a.waitForPhase(QStringLiteral("buzzed"))); // the winner stays shown with the reply
-    room.session.closeClue();
+    room.closeClue();
     QVERIFY(a.waitForPhase(QStringLiteral("idle")));
 }
 
@@ -195,7 +195,7 @@ void BuzzerServerTest::aSocketWithoutPinIsClosed()
 void BuzzerServerTest::noGameNoEntry()
 {
     BuzzerRoom room;
-    room.session.closeGame();
+    room.session.boardClosed();
     QVERIFY(room.server->pin().isEmpty());
     Phone phone;
     QVERIFY(phone.open(room.socketUrl()));
@@ -238,7 +238,7 @@ void BuzzerServerTest::wrongReplyOpensForTheOthers()
     one.buzz();
     QVERIFY(two.waitForPhase(QStringLiteral("buzzed")));
 
-    room.session.rejectBuzz(); // what the host's Shift+1 does
+    room.judgeWrong(); // what the host's Shift+1 does
     QVERIFY(two.waitForPhase(QStringLiteral("open")));
     QCOMPARE(two.last(QStringLiteral("state")).value(QLatin1String("lockedOut")).toArray(), QJsonArray({1}));
     room.now += 1000;
@@ -249,11 +249,11 @@ void BuzzerServerTest::wrongReplyOpensForTheOthers()
     QVERIFY(one.waitForPhase(QStringLiteral("buzzed")));
     QCOMPARE(room.session.buzz().winner, 2);
 
-    room.session.rejectBuzz(); // wrong again: nobody is left, buzzers stay closed
+    room.judgeWrong(); // wrong again: nobody is left, buzzers stay closed
     QVERIFY(one.waitForPhase(QStringLiteral("clue")));
     QVERIFY(!room.session.buzz().open);
 
-    room.session.closeClue();
+    room.closeClue();
     room.openClue(8); // a new clue: everyone may buzz again
     QVERIFY(one.waitForPhase(QStringLiteral("open")));
     QCOMPARE(one.last(QStringLiteral("state")).value(QLatin1String("lockedOut")).toArray().size(), 0);
@@ -278,16 +278,14 @@ void BuzzerServerTest::closedStates()
     Phone phone;
     QVERIFY(phone.join(room, 3));
     if (when == QLatin1String("zoom")) {
-        pryx::Clue clue;
-        clue.cell = 4;
-        room.session.openClue(clue);
-        room.session.setTv({pryx::TvStep::Nothing, 0});
+        room.game.showSteps = false; // the zoom has not yet ended
+        room.session.chooseCell(4);
     } else if (when == QLatin1String("reply")) {
         room.openClue();
-        room.session.showReply();
+        room.showReply();
     } else if (when == QLatin1String("closed")) {
         room.openClue();
-        room.session.closeClue();
+        room.closeClue();
     } else if (when == QLatin1String("dailydouble")) {
         room.openClue(5, true);
     } else if (when == QLatin1String("final")) {
@@ -529,8 +527,8 @@ void BuzzerServerTest::aNewGameHasANewPin()
     QSignalSpy info(room.server.get(), &pryx::buzzers::BuzzerServer::joinInfoChanged);
     Phone phone;
     QVERIFY(phone.join(room, 1));
-    room.session.closeGame();
-    room.session.beginGame(2);
+    room.session.boardClosed();
+    room.game.start(2);
     QCOMPARE(room.server->pin(), QStringLiteral("9001"));
     QVERIFY(info.size() >= 1);
     QVERIFY(phone.waitClosed());

@@ -60,7 +60,7 @@ void BuzzersOnBoardTest::withoutBuzzersKeysOnTheTvDoNothing()
     QVERIFY(!play.game->context.session.buzz().open);
     play.key(Qt::Key_2);
     play.key(Qt::Key_2, Qt::ShiftModifier);
-    QCOMPARE(play.state().Scores[1], 0);
+    QCOMPARE(play.play().Scores[1], 0);
     QVERIFY(!board->lblBuzzer->isVisible());
 }
 
@@ -139,10 +139,10 @@ void BuzzersOnBoardTest::wrongReplyOnTheTvTakesAwayAndReopens()
     QVERIFY(game.session().buzz(2));
     game.play.key(Qt::Key_3, Qt::ShiftModifier); // not the team that buzzed: nothing
     game.play.key(Qt::Key_2, Qt::ControlModifier);
-    QCOMPARE(game.play.state().Scores[2], 0);
-    QCOMPARE(game.play.state().Scores[1], 0);
+    QCOMPARE(game.play.play().Scores[2], 0);
+    QCOMPARE(game.play.play().Scores[1], 0);
     game.play.key(Qt::Key_2, Qt::ShiftModifier);
-    QCOMPARE(game.play.state().Scores[1], -200);
+    QCOMPARE(game.play.play().Scores[1], -200);
     QVERIFY(game.session().buzz().open);
     QVERIFY(game.session().buzz().isLockedOut(2));
     QVERIFY(!game.board->lblBuzzer->isVisible());
@@ -158,16 +158,16 @@ void BuzzersOnBoardTest::rightReplyOnTheTvCredits()
     game.play.press(14); // $300
     QVERIFY(game.session().buzz(1));
     game.play.key(Qt::Key_1);
-    QCOMPARE(game.play.state().Scores[0], 300);
+    QCOMPARE(game.play.play().Scores[0], 300);
     QVERIFY(!game.session().buzz().open);
     QCOMPARE(game.session().buzz().winner, 1);
     // Once the reply is shown the TV takes no keys, as always.
     game.play.nextOnTV();
     game.play.key(Qt::Key_1, Qt::ShiftModifier);
-    QCOMPARE(game.play.state().Scores[0], 300);
+    QCOMPARE(game.play.play().Scores[0], 300);
     game.play.nextOnTV();
     game.play.key(Qt::Key_2); // the board again: keys score as always
-    QCOMPARE(game.play.state().Scores[1], 300);
+    QCOMPARE(game.play.play().Scores[1], 300);
 }
 
 void BuzzersOnBoardTest::dailyDoublesHaveNoBuzzing()

@@ -191,7 +191,7 @@ void ConsoleTest::scoreButtonsAreTheTeamKeys()
     QVERIFY(g.start(3));
     frmConsole *console = g.openConsole();
     QVERIFY(!g.row(1).plus->isEnabled()); // no clue yet: the keys do nothing either
-    QVERIFY(!g.board->ScoreStep(1, +1));
+    QVERIFY(!g.session().teamKey(1, false, pryx::ScoreSource::Console));
 
     g.playClue(12); // $300
     g.click(g.row(2).plus);
@@ -205,7 +205,7 @@ void ConsoleTest::scoreButtonsAreTheTeamKeys()
     // While the TV shows an ordinary clue the keys and buttons do nothing.
     g.press(0);
     QVERIFY(!g.row(1).plus->isEnabled());
-    QVERIFY(!g.board->ScoreStep(1, +1));
+    QVERIFY(!g.session().teamKey(1, false, pryx::ScoreSource::Console));
     g.key(Qt::Key_1);
     QCOMPARE(g.session().score(1), 0);
     Q_UNUSED(console);
@@ -366,7 +366,7 @@ void ConsoleTest::dailyDoubleWager()
     g.press(18);
     QVERIFY(!g.row(1).wager->isEnabled());
     QCOMPARE(g.session().wager(1), -1);
-    QVERIFY(!g.board->ApplyWager(1, true));
+    QVERIFY(!g.session().judgeWager(1, true));
 }
 
 void ConsoleTest::finalWagersAndTheMusic()
@@ -380,7 +380,7 @@ void ConsoleTest::finalWagersAndTheMusic()
     const auto nextRound = [&] { g.key(Qt::Key_N, kOverride); };
     nextRound();
     nextRound();
-    QCOMPARE(g.state().CurrentRound, int16_t(3));
+    QCOMPARE(g.play().CurrentRound, int16_t(3));
     QCOMPARE(g.board->Tv().step, pryx::TvStep::FinalPicture);
     QCOMPARE(console->lblRound->text(), QStringLiteral("Final"));
     QCOMPARE(g.row(1).wager->placeholderText(), QStringLiteral("max 800"));
@@ -391,7 +391,7 @@ void ConsoleTest::finalWagersAndTheMusic()
     QCOMPARE(console->lblMessage->text(), QStringLiteral("Team 3 may wager at most $0."));
     g.nextOnTV();
     QCOMPARE(g.board->Tv().step, pryx::TvStep::FinalCategory);
-    QVERIFY(!g.board->EndThinkingMusic()); // no music yet
+    QVERIFY(!g.session().endThinkingMusic()); // no music yet
 
     // The thinking music plays until the host ends it from the console.
     g.sound.finishAfterReads(-1);
@@ -443,18 +443,18 @@ void ConsoleTest::endRoundAndGameAsTheHostKeys()
     frmConsole *console = g.openConsole();
     g.prompts.push(pryx::PromptAnswer::No);
     g.click(console->cmdEndRound);
-    QCOMPARE(g.state().CurrentRound, int16_t(1));
+    QCOMPARE(g.play().CurrentRound, int16_t(1));
     QCOMPARE(g.prompts.shown.last().defaultAnswer, std::optional(pryx::PromptAnswer::No));
     g.prompts.push(pryx::PromptAnswer::Yes);
     g.click(console->cmdEndRound);
-    QCOMPARE(g.state().CurrentRound, int16_t(2));
+    QCOMPARE(g.play().CurrentRound, int16_t(2));
     QCOMPARE(console->lblRound->text(), QStringLiteral("Round 2"));
     QCOMPARE(console->cmdCell[0]->text(), QStringLiteral("$200"));
 
     // Refused while the TV is shown, as Shift+Alt+Ctrl+N is.
     g.press(0);
     g.board->Form_KeyDown(pryx::rules::kKeyN, 7);
-    QCOMPARE(g.state().CurrentRound, int16_t(2));
+    QCOMPARE(g.play().CurrentRound, int16_t(2));
     g.nextOnTV();
     g.nextOnTV();
 
@@ -525,7 +525,7 @@ void ConsoleTest::aResumedGameIsShownAfresh()
 
     pryx::SessionSnapshot resumed = g.session().snapshot();
     resumed.scores[1] = 900;
-    g.session().restore(resumed);
+    g.session().resumeGame(resumed, g.setPath());
     QVERIFY(g.log().isEmpty());
     QVERIFY(g.row(2).score->text().contains(QStringLiteral("900")));
     QVERIFY(!g.session().undoTarget());

@@ -119,7 +119,7 @@ void TwoScreensTest::windowsStayWhereTheHostPutsThem()
     g.playClue(0);
     g.key(Qt::Key_1);
     g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); // the next round
-    QCOMPARE(g.state().CurrentRound, int16_t(2));
+    QCOMPARE(g.play().CurrentRound, int16_t(2));
     QCOMPARE(g.console->geometry(), moved);
     QCOMPARE(g.board->geometry(), boardBefore);
 
@@ -214,7 +214,7 @@ void TwoScreensTest::aWholeGameFromTheConsole()
 
     // Round 2 from the console's command.
     g.click(console->cmdEndRound);
-    QCOMPARE(g.state().CurrentRound, int16_t(2));
+    QCOMPARE(g.play().CurrentRound, int16_t(2));
     shots.take(QStringLiteral("round-2"));
     g.pressMini(3);
     g.clock.advanceSeconds(3);
@@ -227,7 +227,7 @@ void TwoScreensTest::aWholeGameFromTheConsole()
 
     // The final: category, typed wagers, the music ended early, the reply.
     g.click(console->cmdEndRound);
-    QCOMPARE(g.state().CurrentRound, int16_t(3));
+    QCOMPARE(g.play().CurrentRound, int16_t(3));
     shots.take(QStringLiteral("final-picture"));
     g.clock.advanceSeconds(3);
     g.click(console->cmdTv);

@@ -177,7 +177,7 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
         QCOMPARE(board->vseCategory[c]->caption().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified(), title);
     }
     QCOMPARE(std::count(columnInPlay.begin(), columnInPlay.end(), true), 4);
-    QCOMPARE(int(game.context.state.ClearedCells), 10);
+    QCOMPARE(int(game.context.session.play().ClearedCells), 10);
 
     auto nextOnTV = [&] {
         clock_->advanceSeconds(3);
@@ -217,14 +217,14 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
             QTest::keyClick(board.data(), teamKey[1 - team], Qt::ShiftModifier);
             expected[1 - team] -= value;
         }
-        QCOMPARE(game.context.state.Scores[0], expected[0]);
-        QCOMPARE(game.context.state.Scores[1], expected[1]);
+        QCOMPARE(game.context.session.play().Scores[0], expected[0]);
+        QCOMPARE(game.context.session.play().Scores[1], expected[1]);
     }
-    QCOMPARE(int(game.context.state.ClearedCells), 30);
+    QCOMPARE(int(game.context.session.play().ClearedCells), 30);
 
     // The set has no second round: the next press goes to the final.
     PressCell(board, 0);
-    QCOMPARE(int(game.context.state.CurrentRound), 3);
+    QCOMPARE(int(game.context.session.play().CurrentRound), 3);
     QCOMPARE(board->TvMarker(), QStringLiteral("FC|-1"));
     nextOnTV();
     QCOMPARE(TvLine(*board), text(QStringLiteral("Final"), QStringLiteral("Category")));
@@ -237,7 +237,7 @@ void tst_WholeProgram::playQuickDemo(pryx::Program &program, FakeSound &sound)
     for (int i = 0; i < 3; ++i) // the final's wager also goes in steps of 100
         QTest::keyClick(board.data(), Qt::Key_1);
     expected[0] += 300;
-    QCOMPARE(game.context.state.Scores[0], expected[0]);
+    QCOMPARE(game.context.session.play().Scores[0], expected[0]);
     QVERIFY(prompts_->shown.isEmpty());
 
     PressCell(board, 7);

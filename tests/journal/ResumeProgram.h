@@ -105,6 +105,8 @@ public:
     frmSelect &select() { return *game->existingSelect(); }
     QPointer<frmMain> board() { return game ? game->existingBoard() : nullptr; }
     pryx::GameState &state() { return game->context.state; }
+    // The state of play, as the session holds it.
+    const pryx::PlayState &play() const { return game->context.session.play(); }
 
     QPointer<frmMain> startGame(int teams)
     {
@@ -158,7 +160,7 @@ public:
     {
         frmMain &b = *board();
         QStringList parts;
-        parts << QStringLiteral("R%1").arg(state().CurrentRound);
+        parts << QStringLiteral("R%1").arg(play().CurrentRound);
         QStringList titles;
         for (auto *panel : b.vseCategory)
             titles << panel->caption();
@@ -166,12 +168,12 @@ public:
         QString cells;
         for (auto *cell : b.vseQuestion)
             cells += cell->caption().isEmpty() ? u'.' : u'#';
-        parts << cells << QStringLiteral("c%1").arg(state().ClearedCells);
+        parts << cells << QStringLiteral("c%1").arg(play().ClearedCells);
         QStringList scores;
         for (int t = 0; t < b.Teams; ++t)
-            scores << QString::number(state().Scores[size_t(t)]);
+            scores << QString::number(play().Scores[size_t(t)]);
         parts << scores.join(u',');
-        parts << QStringLiteral("dd%1,%2").arg(state().DailyDoubleCells[0]).arg(state().DailyDoubleCells[1]);
+        parts << QStringLiteral("dd%1,%2").arg(play().DailyDoubleCells[0]).arg(play().DailyDoubleCells[1]);
         parts << (b.vseTV->isVisible() ? QStringLiteral("tv ") + b.TvMarker() : QStringLiteral("board"));
         return parts.join(u' ');
     }

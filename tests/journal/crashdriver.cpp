@@ -75,14 +75,19 @@ public:
             Print(QStringLiteral("S ") + pryxtest::Summary(game) + QStringLiteral(" | ") +
                   pryxtest::Summary(AsResumed(game)));
         };
-        connect(&session, &GameSession::gameStarted, this, [] { Print(QStringLiteral("S start")); });
+        connect(&session, &GameSession::gameBegun, this, [](bool resumed) {
+            if (!resumed)
+                Print(QStringLiteral("S start"));
+        });
         connect(&session, &GameSession::roundBegun, this, print);
         connect(&session, &GameSession::clueOpened, this, print);
         connect(&session, &GameSession::cellChanged, this, print);
         connect(&session, &GameSession::cellOverridden, this, print);
         connect(&session, &GameSession::clueClosed, this, print);
         connect(&session, &GameSession::scoreChanged, this, print);
-        connect(&session, &GameSession::gameOver, this, [&session] {
+        connect(&session, &GameSession::gameEnded, this, [&session](pryx::GameEnd how) {
+            if (how != pryx::GameEnd::Finished)
+                return;
             QStringList scores;
             for (int t = 1; t <= session.teams(); ++t)
                 scores << QString::number(session.score(t));

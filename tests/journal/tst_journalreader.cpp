@@ -337,26 +337,28 @@ void JournalReaderTest::randomDamageGivesAGameInRangeOrNothing()
     }
 }
 
-// What the reader gives, the model takes whole: one signal, no score change
-// (a score log must not count a resume as points won).
+// What the reader gives, the session takes whole: one signal, no score change
+// (a score log must not count a resume as points won). The clue that was on
+// the TV counts as played.
 void JournalReaderTest::aRestoredSessionIsTheSnapshotInOneSignal()
 {
-    pryx::PlayState play;
-    pryx::GameSession session(play);
-    session.beginGame(2);
+    pryx::GameSession session;
+    session.startGame(2, QString());
     const pryx::SessionSnapshot game = pryx::ReadJournal(Joined(SampleJournal())).game;
-    QSignalSpy resumed(&session, &pryx::GameSession::gameResumed);
+    QVERIFY(game.clueOpen);
+    QSignalSpy begun(&session, &pryx::GameSession::gameBegun);
     QSignalSpy scores(&session, &pryx::GameSession::scoreChanged);
     QSignalSpy cells(&session, &pryx::GameSession::cellChanged);
     QSignalSpy rounds(&session, &pryx::GameSession::roundBegun);
-    session.restore(game);
-    QCOMPARE(resumed.size(), 1);
+    session.resumeGame(game, QString());
+    QCOMPARE(begun.size(), 1);
+    QCOMPARE(begun.first().first().toBool(), true);
     QCOMPARE(scores.size() + cells.size() + rounds.size(), 0);
-    QCOMPARE(session.snapshot(), game);
-    QCOMPARE(play.Scores[1], -200);
-    QCOMPARE(int(play.ClearedCells), 7);
+    QCOMPARE(session.play().Scores[1], -200);
+    QCOMPARE(int(session.play().ClearedCells), 8); // the clue on the TV, counted as closed
     QCOMPARE(session.categoryTitle(1), QStringLiteral("Rivers"));
-    QVERIFY(session.isClueOpen());
+    QVERIFY(!session.isClueOpen());
+    QCOMPARE(session.cell(game.clue.cell), pryx::CellState::Taken);
 }
 
 QTEST_MAIN(JournalReaderTest)

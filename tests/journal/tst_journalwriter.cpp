@@ -30,7 +30,12 @@ public:
         connect(&session, &GameSession::cellOverridden, this, check);
         connect(&session, &GameSession::clueClosed, this, check);
         connect(&session, &GameSession::scoreChanged, this, check);
-        connect(&session, &GameSession::gameOver, this, [this] { ended = play_.read().status; });
+        // A game that ended leaves nothing to resume: its journal is gone
+        // (or, should the removal fail, its last line says so).
+        connect(&session, &GameSession::gameEnded, this, [this](pryx::GameEnd how) {
+            if (how == pryx::GameEnd::Finished)
+                ended = QFile::exists(play_.journalPath()) ? play_.read().status : JournalStatus::Finished;
+        });
     }
     void compare()
     {
@@ -84,13 +89,13 @@ void JournalWriterTest::everyEventIsOnDiskBeforeAnyViewHearsOfIt()
     play.override(8);
     play.override(8);
     play.override(9);
-    play.press(play.state().DailyDoubleCells[0]);
+    play.press(play.play().DailyDoubleCells[0]);
     play.nextOnTV();
     play.nextOnTV();
     play.nextOnTV();
     play.key(Qt::Key_1);
     play.nextRoundKey();
-    QCOMPARE(play.state().CurrentRound, int16_t(2));
+    QCOMPARE(play.play().CurrentRound, int16_t(2));
     QVERIFY(play.playToEnd());
 
     QVERIFY(disk.checks > 60);
@@ -140,7 +145,7 @@ void JournalWriterTest::howTheBoardCloses()
         if (how.endsWith(QLatin1String("final"))) {
             play.nextRoundKey();
             play.nextRoundKey();
-            QCOMPARE(play.state().CurrentRound, int16_t(3));
+            QCOMPARE(play.play().CurrentRound, int16_t(3));
         }
         play.board->close();
     }
@@ -179,21 +184,20 @@ void JournalWriterTest::aResumeKeepsTheWholeLinesAndAddsTheGame()
 {
     QTemporaryDir data;
     pryx::JournalStore store(data.path());
-    pryx::PlayState play;
-    play.ChosenSetPath = QStringLiteral("/sets/Sample.TQ2");
-    GameSession session(play);
-    pryx::GameJournal journal(session, play, store);
+    GameSession session;
+    pryx::GameJournal journal(session, store);
     const QList<QByteArray> lines = SampleJournal();
     const QByteArray whole = Joined(lines, lines.size() - 1);
     QVERIFY(WriteAll(store.journalPath(), whole + lines.last().left(20)));
 
     pryx::SessionSnapshot game = pryx::ReadJournal(whole).game;
     game.cells[0] = pryx::CellState::Out;
-    session.restore(game);
+    session.resumeGame(game, QStringLiteral("/sets/Sample.TQ2"));
     QVERIFY(journal.isWriting());
-    QCOMPARE(ReadAll(store.journalPath()), whole + j::ResumedLine(game));
+    // The game as it resumes: the clue that was on the TV counts as played.
+    QCOMPARE(ReadAll(store.journalPath()), whole + j::ResumedLine(session.snapshot()));
 
-    session.changeScore(2, 300, pryx::ScoreReason::TeamKey);
+    QVERIFY(session.correctScore(2, session.score(2) + 300));
     const pryx::JournalReading reading = pryx::ReadJournal(ReadAll(store.journalPath()));
     QCOMPARE(reading.status, JournalStatus::Resumable);
     QCOMPARE(reading.game.scores[1], game.scores[1] + 300);
@@ -206,20 +210,19 @@ void JournalWriterTest::aResumeThatCannotBeWrittenLeavesNoOlderGame()
 {
     QTemporaryDir data;
     pryx::JournalStore store(data.path());
-    pryx::PlayState play;
-    GameSession session(play);
-    pryx::GameJournal journal(session, play, store);
+    GameSession session;
+    pryx::GameJournal journal(session, store);
     const QByteArray whole = Joined(SampleJournal());
     QVERIFY(WriteAll(store.journalPath(), whole));
     {
         DiskFullAt full(rlim_t(whole.size() + 10)); // the old lines fit, the resumed game does not
-        session.restore(pryx::ReadJournal(whole).game);
+        session.resumeGame(pryx::ReadJournal(whole).game, QString());
     }
     QVERIFY(!journal.isWriting());
     QVERIFY2(journal.failure().startsWith(QStringLiteral("cannot write ")), qPrintable(journal.failure()));
     QCOMPARE(FilesIn(data.path()), QStringList());
-    session.changeScore(1, 100, pryx::ScoreReason::TeamKey); // the game goes on
-    QCOMPARE(play.Scores[0], 200);
+    QVERIFY(session.correctScore(1, session.score(1) + 100)); // the game goes on
+    QCOMPARE(session.play().Scores[0], 200);
 }
 
 void JournalWriterTest::aJournalThatCannotBeWritten_data()
@@ -279,8 +282,8 @@ void JournalWriterTest::aJournalThatCannotBeWritten()
     QVERIFY2(play.journal().failure().contains(failure), qPrintable(play.journal().failure()));
     QVERIFY(!play.journal().leftResumable());
     QVERIFY(!QFile::exists(play.journalPath()));
-    QVERIFY(play.state().Scores[0] > 100);
-    QCOMPARE(play.state().Scores[1], 100);
+    QVERIFY(play.play().Scores[0] > 100);
+    QCOMPARE(play.play().Scores[1], 100);
 }
 
 QTEST_MAIN(JournalWriterTest)

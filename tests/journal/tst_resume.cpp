@@ -27,7 +27,7 @@ void PlayIntoRoundTwo(ResumeProgram &p)
     p.key(Qt::Key_2, Qt::ShiftModifier);
     p.override(2);
     p.nextRoundKey();
-    QCOMPARE(p.state().CurrentRound, int16_t(2));
+    QCOMPARE(p.play().CurrentRound, int16_t(2));
     for (int cell : {0, 6, 12, 18, 24}) {
         p.playCell(cell);
         p.key(Qt::Key_3);
@@ -117,7 +117,7 @@ void ResumeTest::yesBringsTheBoardBackAsItStood()
 
     // The game goes on, and on to its end.
     p.key(Qt::Key_2);
-    QCOMPARE(p.state().Scores[1], 300);
+    QCOMPARE(p.play().Scores[1], 300);
     p.override(5);
     QVERIFY(!board->vseQuestion[5]->caption().isEmpty());
     QVERIFY(p.playToEnd());
@@ -183,7 +183,7 @@ void ResumeTest::resumingWhileTheTvWasShown()
     QVERIFY(p.startGame(2));
     int cell = 8;
     if (when == QLatin1String("daily double"))
-        cell = p.state().DailyDoubleCells[0];
+        cell = p.play().DailyDoubleCells[0];
     if (when == QLatin1String("final")) {
         p.playCell(0);
         p.key(Qt::Key_1);
@@ -203,12 +203,12 @@ void ResumeTest::resumingWhileTheTvWasShown()
     if (when == QLatin1String("final")) {
         if (board == QLatin1String("final played")) {
             QVERIFY(!p.tvShown());
-            QCOMPARE(int(p.state().ClearedCells), 30);
+            QCOMPARE(int(p.play().ClearedCells), 30);
         } else {
             // The picture, and the final played from there.
             QVERIFY(p.tvShown());
             QCOMPARE(b->TvMarker(), QStringLiteral("FC|-1"));
-            QCOMPARE(int(p.state().ClearedCells), 29);
+            QCOMPARE(int(p.play().ClearedCells), 29);
             p.clickTV();
             QCOMPARE(TvLine(*b), QStringLiteral("FinalC"));
             p.clickTV();
@@ -219,7 +219,7 @@ void ResumeTest::resumingWhileTheTvWasShown()
             value = 100;
         }
         p.key(Qt::Key_2);
-        QCOMPARE(p.state().Scores[1], value);
+        QCOMPARE(p.play().Scores[1], value);
         QVERIFY(p.playToEnd());
         QCOMPARE(p.prompts.count(QStringLiteral("Team 1: $ 100  TIED")), value == 100 ? 1 : 0);
         return;
@@ -228,9 +228,9 @@ void ResumeTest::resumingWhileTheTvWasShown()
     QVERIFY(b->vseQuestion[cell]->caption().isEmpty());
     if (!board.isEmpty())
         QCOMPARE(p.boardView(), board);
-    QCOMPARE(int(p.state().ClearedCells), 1);
+    QCOMPARE(int(p.play().ClearedCells), 1);
     p.key(Qt::Key_2);
-    QCOMPARE(p.state().Scores[1], value);
+    QCOMPARE(p.play().Scores[1], value);
     // The journal follows the resumed game: a second crash resumes the same.
     const QString view = p.boardView();
     p.crash();
@@ -250,7 +250,7 @@ void ResumeTest::noTeamsAndACleardBoardMovesOn()
     QVERIFY(WriteAll(p.journalPath(), journal));
     p.start();
     QVERIFY(p.board());
-    QCOMPARE(p.state().CurrentRound, int16_t(2));
+    QCOMPARE(p.play().CurrentRound, int16_t(2));
     QCOMPARE(p.board()->vseQuestion[0]->caption(), QStringLiteral("$200"));
     QVERIFY(p.sound.cues.contains(pryx::Cue::BoardFill)); // a new round, filled as ever
 }

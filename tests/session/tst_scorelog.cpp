@@ -4,55 +4,37 @@
 #include "core/session/GameSession.h"
 #include "core/session/Standings.h"
 #include "core/session/Wagers.h"
+#include "tests/support/SessionGame.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <limits>
 
 using pryx::GameSession;
-using pryx::PlayState;
 using pryx::ScoreReason;
 
 namespace {
 
-pryx::Clue OrdinaryClue(int round, int cell, const QString &category)
-{
-    pryx::Clue clue;
-    clue.round = round;
-    clue.cell = cell;
-    clue.category = category;
-    clue.value = (cell / 6 + 1) * round * 100;
-    return clue;
-}
-
-pryx::Clue DailyDouble(int round)
-{
-    pryx::Clue clue = OrdinaryClue(round, 13, QStringLiteral("Beta"));
-    clue.dailyDouble = true;
-    return clue;
-}
-
-pryx::Clue Final()
-{
-    pryx::Clue clue;
-    clue.round = 3;
-    clue.cell = -1;
-    clue.category = QStringLiteral("FinalC");
-    clue.final = true;
-    return clue;
-}
-
-// A session on a clock the test moves.
-struct Game {
-    PlayState play;
-    GameSession session{play};
-    qint64 now = 50'000;
-    Game(int teams = 3)
-    {
-        session.setTimeSource([this] { return now; });
-        session.beginGame(teams);
-    }
+// A session of three teams on the full sample set, its clock moved by hand.
+struct Game : pryxtest::SessionGame {
+    explicit Game(int teams = 3) { start(teams); }
+    // A change of the team's score by this much, as the host types it.
+    void change(int team, int32_t delta) { QVERIFY(session.correctScore(team, session.score(team) + delta)); }
 };
+
+// Where a clue of each kind is opened: a daily double of round 1 or 2, the
+// final, or an ordinary clue.
+void OpenClue(Game &g, const QString &kind)
+{
+    if (kind == QLatin1String("dd2"))
+        g.session.endRound();
+    if (kind.startsWith(QLatin1String("dd")))
+        g.dailyDoubleOn();
+    else if (kind == QLatin1String("final"))
+        g.finalOn();
+    else
+        g.answerOn(3);
+}
 
 } // namespace
 
@@ -62,8 +44,6 @@ private slots:
     void everyChangeIsOneEntry();
     void undoAndRedo_data();
     void undoAndRedo();
-    void undoRestoresWhatTheLimitsCut();
-    void onlyTheSessionMakesUndoEntries();
     void aNewGameClearsTheLog();
     void wagerLimits_data();
     void wagerLimits();
@@ -87,10 +67,11 @@ void ScoreLogTest::everyChangeIsOneEntry()
         undoable << (g.session.undoTarget() ? g.session.undoTarget()->number : 0);
     });
 
-    g.session.changeScore(2, 100, ScoreReason::TeamKey); // before any clue
-    g.session.openClue(OrdinaryClue(1, 8, QStringLiteral("Alpha")));
-    g.now += 65'000;
-    g.session.changeScore(1, -200, ScoreReason::TeamKey);
+    const qint64 started = g.clock.ms;
+    g.change(2, 100); // before any clue
+    g.playClue(8);
+    g.clock.advanceMilliseconds(65'000);
+    QVERIFY(g.session.teamKey(1, true));
 
     QCOMPARE(changed.size(), 2);
     QCOMPARE(logged.size(), 2);
@@ -101,18 +82,18 @@ void ScoreLogTest::everyChangeIsOneEntry()
     QCOMPARE(log[0].total, 100);
     const pryx::ScoreEntry &second = log[1];
     QCOMPARE(second.number, 2);
-    QCOMPARE(second.time, 115'000);
-    QCOMPARE(second.gameTime, 65'000);
+    QCOMPARE(second.time, g.clock.ms);
+    QCOMPARE(second.gameTime, g.clock.ms - started);
     QCOMPARE(second.team, 1);
     QCOMPARE(second.round, 1);
-    QCOMPARE(second.category, QStringLiteral("Alpha"));
+    QCOMPARE(second.category, QStringLiteral("R1C2"));
     QCOMPARE(second.value, 200);
     QCOMPARE(second.change, -200);
     QCOMPARE(second.total, -200);
     QCOMPARE(second.reason, ScoreReason::TeamKey);
     QCOMPARE(qvariant_cast<pryx::ScoreEntry>(logged[1][0]), second);
     QCOMPARE(undoable, QList<int>({1, 2}));
-    g.session.undoScore();
+    g.session.undo();
     QCOMPARE(undoable.last(), 1);
 }
 
@@ -154,12 +135,12 @@ void ScoreLogTest::undoAndRedo()
     Game g;
     for (const QString &step : steps) {
         if (step == QLatin1String("u")) {
-            g.session.undoScore();
+            g.session.undo();
         } else if (step == QLatin1String("r")) {
-            g.session.redoScore();
+            g.session.redo();
         } else {
             const QStringList parts = step.mid(1).split(u':');
-            g.session.changeScore(parts[0].toInt(), parts[1].toInt(), ScoreReason::TeamKey);
+            g.change(parts[0].toInt(), parts[1].toInt());
         }
     }
     QCOMPARE(g.session.score(1), scores[0]);
@@ -182,68 +163,45 @@ void ScoreLogTest::undoAndRedo()
     QCOMPARE(g.session.redoTarget() != nullptr, canRedo);
 }
 
-// A change cut short at the 32-bit limit is undone by what was applied.
-void ScoreLogTest::undoRestoresWhatTheLimitsCut()
-{
-    Game g;
-    constexpr int32_t max = std::numeric_limits<int32_t>::max();
-    g.play.Scores[0] = max - 50;
-    g.session.changeScore(1, 1000, ScoreReason::TeamKey);
-    QCOMPARE(g.session.score(1), max);
-    QVERIFY(g.session.undoScore());
-    QCOMPARE(g.session.score(1), max - 50);
-    QCOMPARE(g.session.scoreLog().last().change, -50);
-}
-
-void ScoreLogTest::onlyTheSessionMakesUndoEntries()
-{
-    Game g;
-    g.session.changeScore(1, 100, ScoreReason::TeamKey);
-    QCOMPARE(g.session.changeScore(1, 500, ScoreReason::Undo), 100);
-    QCOMPARE(g.session.changeScore(1, 500, ScoreReason::Redo), 100);
-    QCOMPARE(g.session.scoreLog().size(), 1);
-}
-
 void ScoreLogTest::aNewGameClearsTheLog()
 {
     Game g;
-    g.session.changeScore(1, 100, ScoreReason::TeamKey);
-    g.session.beginGame(2);
+    g.change(1, 100);
+    g.start(2);
     QVERIFY(g.session.scoreLog().isEmpty());
-    QVERIFY(!g.session.undoScore());
-    g.now += 1000;
-    g.session.changeScore(1, 100, ScoreReason::TeamKey);
+    QVERIFY(!g.session.undo());
+    g.clock.advanceMilliseconds(1000);
+    g.change(1, 100);
     QCOMPARE(g.session.scoreLog().first().number, 1);
     QCOMPARE(g.session.scoreLog().first().gameTime, 1000);
 }
 
 void ScoreLogTest::wagerLimits_data()
 {
-    QTest::addColumn<pryx::Clue>("clue");
+    QTest::addColumn<QString>("clue");
     QTest::addColumn<int>("score");
     QTest::addColumn<int>("limit");
-    QTest::newRow("round 1 daily double, low score") << DailyDouble(1) << 200 << 500;
-    QTest::newRow("round 1 daily double, negative score") << DailyDouble(1) << -700 << 500;
-    QTest::newRow("round 1 daily double, high score") << DailyDouble(1) << 2300 << 2300;
-    QTest::newRow("round 2 daily double") << DailyDouble(2) << 600 << 1000;
-    QTest::newRow("final, positive score") << Final() << 1800 << 1800;
-    QTest::newRow("final, no score") << Final() << 0 << 0;
-    QTest::newRow("final, negative score") << Final() << -300 << 0;
-    QTest::newRow("ordinary clue: no wager") << OrdinaryClue(1, 3, QStringLiteral("A")) << 900 << -1;
+    QTest::newRow("round 1 daily double, low score") << "dd1" << 200 << 500;
+    QTest::newRow("round 1 daily double, negative score") << "dd1" << -700 << 500;
+    QTest::newRow("round 1 daily double, high score") << "dd1" << 2300 << 2300;
+    QTest::newRow("round 2 daily double") << "dd2" << 600 << 1000;
+    QTest::newRow("final, positive score") << "final" << 1800 << 1800;
+    QTest::newRow("final, no score") << "final" << 0 << 0;
+    QTest::newRow("final, negative score") << "final" << -300 << 0;
+    QTest::newRow("ordinary clue: no wager") << "ordinary" << 900 << -1;
 }
 
 void ScoreLogTest::wagerLimits()
 {
-    QFETCH(pryx::Clue, clue);
+    QFETCH(QString, clue);
     QFETCH(int, score);
     QFETCH(int, limit);
-    QCOMPARE(pryx::WagerLimit(clue, score), limit);
-
     Game g;
-    g.play.Scores[1] = score;
-    g.session.openClue(clue);
+    g.change(2, score);
+    OpenClue(g, clue);
+    QCOMPARE(pryx::WagerLimit(g.session.clue(), score), limit);
     QCOMPARE(g.session.wagerLimit(2), limit);
-    QCOMPARE(g.session.setWager(2, qMax(limit, 0)), limit >= 0);
+    QCOMPARE(g.session.setWager(2, qMax(limit, 0)).ok(), limit >= 0);
     QVERIFY(!g.session.setWager(2, limit + 1));
     QVERIFY(!g.session.setWager(2, -2));
 }
@@ -253,15 +211,15 @@ void ScoreLogTest::wagersFollowTheClue()
     Game g;
     QSignalSpy changed(&g.session, &GameSession::wagerChanged);
     QVERIFY(!g.session.setWager(1, 100)); // no clue yet
-    g.session.openClue(DailyDouble(1));
+    g.dailyDoubleOn();
     QVERIFY(g.session.setWager(1, 400));
     QVERIFY(g.session.setWager(1, 400));  // the same again: no signal
     QVERIFY(!g.session.setWager(4, 100)); // only three teams
     QCOMPARE(g.session.wager(1), 400);
     QCOMPARE(g.session.wager(2), -1);
-    g.session.closeClue();
+    g.closeTv();
     QCOMPARE(g.session.wager(1), 400); // still scored for this clue
-    g.session.openClue(OrdinaryClue(1, 0, QStringLiteral("A")));
+    g.answerOn(0);
     QCOMPARE(g.session.wager(1), -1);
     QCOMPARE(changed.size(), 2);
     QCOMPARE(changed[1][0].toInt(), 1);

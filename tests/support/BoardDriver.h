@@ -56,6 +56,8 @@ public:
     }
 
     pryx::GameState &state() { return game->context.state; }
+    // The state of play, as the session holds it.
+    const pryx::PlayState &play() const { return game->context.session.play(); }
     QString tvText() const { return board->vseTV->caption().remove(QLatin1Char('\n')); }
     bool tvShown() const { return board->vseTV->isVisible(); }
 

@@ -180,7 +180,7 @@ void BuzzerBrowserTest::aPhoneJoinsBuzzesAndReadsTheResult()
     QCOMPARE(board.lblBuzzer->text(), QStringLiteral("Team 2 buzzed: <b>Ada</b>"));
     QVERIFY(board.grab().save(shots_ + QStringLiteral("/board-tv-strip.png")));
     QTest::keyClick(&board, Qt::Key_2, Qt::ShiftModifier); // wrong
-    QCOMPARE(game.context.state.Scores[1], -200);
+    QCOMPARE(game.context.session.play().Scores[1], -200);
     QVERIFY(game.context.session.buzz().open);
     go();
 

@@ -1,0 +1,36 @@
+#pragma once
+// What every part of the host console is made of: labels that show set texts
+// as plain text, buttons that never take Enter as their default, type scaled
+// to the host's screen, and commands that reach the game session once the
+// console's own handler has returned.
+#include "core/session/GameSession.h"
+
+#include <QFont>
+#include <QMetaObject>
+#include <QString>
+#include <utility>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace pryx {
+
+QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &accessibleName = {});
+QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName,
+                              QWidget *parent);
+// Type scaled to the screen: readable at a glance from a laptop's seat.
+int ConsoleTypePixels(int screenHeight);
+QFont ScaledFont(const QFont &base, double factor, bool bold = false);
+
+// A command for the session, carried out after the console's handler has
+// returned: the session's steps may wait for a cue or close the game, and
+// the console may be closed meanwhile.
+template <typename Command> void PostToSession(GameSession &session, Command &&command)
+{
+    QMetaObject::invokeMethod(
+        &session, [&session, command = std::forward<Command>(command)]() mutable { command(session); },
+        Qt::QueuedConnection);
+}
+
+} // namespace pryx
