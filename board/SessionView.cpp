@@ -43,7 +43,8 @@ void frmMain::FollowSession()
     };
     connect(&session, &GameSession::gameBegun, this, open([this](bool resumed) { ShowGameBegun(resumed); }));
     connect(&session, &GameSession::roundBegun, this, open([this](int round) { ShowRound(round); }));
-    connect(&session, &GameSession::cellChanged, this, open([this](int cell, pryx::CellState) { ShowCellChange(cell); }));
+    connect(&session, &GameSession::cellChanged, this,
+            open([this](int cell, pryx::CellState) { ShowCellChange(cell); }));
     connect(&session, &GameSession::tvChanged, this, open([this](const pryx::TvState &tv) { ShowTvState(tv); }));
     connect(&session, &GameSession::tvShownChanged, this, open([this](bool shown) { ShowTvShown(shown); }));
     connect(&session, &GameSession::replyShown, this, open([this] { ShowQuestionText(Session().clue().cell); }));

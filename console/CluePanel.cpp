@@ -38,8 +38,7 @@ CluePanel::CluePanel(GameSession &session, Clock *clock, QWidget *parent)
     lblWagers = NewConsoleLabel(QStringLiteral("lblWagers"), this, QStringLiteral("Wagers"));
     lblWagers->setWordWrap(true);
     lblCountdown = NewConsoleLabel(QStringLiteral("lblCountdown"), this, QStringLiteral("Countdown"));
-    lblClickWait =
-        NewConsoleLabel(QStringLiteral("lblClickWait"), this, QStringLiteral("Wait before the next click"));
+    lblClickWait = NewConsoleLabel(QStringLiteral("lblClickWait"), this, QStringLiteral("Wait before the next click"));
     lblCountdown->setWordWrap(true);
     lblClickWait->setWordWrap(true);
     layout->addWidget(lblClue);
@@ -61,7 +60,8 @@ CluePanel::CluePanel(GameSession &session, Clock *clock, QWidget *parent)
     buttons->addWidget(cmdTv, 3);
     buttons->addWidget(cmdEndMusic, 1);
     layout->addLayout(buttons);
-    connect(cmdTv, &QPushButton::clicked, this, [this] { PostToSession(session_, [](GameSession &s) { s.clickTv(); }); });
+    connect(cmdTv, &QPushButton::clicked, this,
+            [this] { PostToSession(session_, [](GameSession &s) { s.clickTv(); }); });
     connect(cmdEndMusic, &QPushButton::clicked, this,
             [this] { PostToSession(session_, [](GameSession &s) { s.endThinkingMusic(); }); });
 }
@@ -78,8 +78,8 @@ void CluePanel::refreshClue()
 {
     const Clue &clue = session_.clue();
     const bool anyClue = clue.round > 0 || clue.final;
-    QString heading = anyClue ? ClueText(clue.round, clue.category, clue.value, false, clue.final)
-                              : QStringLiteral("No clue yet");
+    QString heading =
+        anyClue ? ClueText(clue.round, clue.category, clue.value, false, clue.final) : QStringLiteral("No clue yet");
     if (anyClue && !session_.isClueOpen())
         heading = QStringLiteral("Last clue: ") + heading;
     if (clue.dailyDouble)

@@ -127,4 +127,38 @@ QString WagerProblemText(WagerProblem problem, int team, int32_t limit)
     return {};
 }
 
+QString TvText(const GameSession &session)
+{
+    if (!session.isTvShown())
+        return QStringLiteral("The room sees the board");
+    switch (session.tv().step) {
+    case pryx::TvStep::Nothing:
+        return QStringLiteral("The room sees the TV");
+    case pryx::TvStep::FinalPicture:
+        return QStringLiteral("The room sees the final's picture");
+    case pryx::TvStep::FinalCategory:
+        return QStringLiteral("The room sees the final category");
+    case pryx::TvStep::DailyDoublePicture:
+        return QStringLiteral("The room sees the daily double's picture");
+    case pryx::TvStep::Answer:
+        return QStringLiteral("The room sees the answer");
+    case pryx::TvStep::Question:
+        return QStringLiteral("The room sees the reply");
+    }
+    return {};
+}
+
+QString RoundText(int round)
+{
+    switch (round) {
+    case 1:
+    case 2:
+        return QStringLiteral("Round ") + QString::number(round);
+    case 3:
+        return QStringLiteral("Final");
+    default:
+        return QStringLiteral("Game over");
+    }
+}
+
 } // namespace pryx

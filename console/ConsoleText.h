@@ -28,6 +28,10 @@ QString LogLine(const ScoreEntry &entry);
 QString TvCommandText(const TvState &tv, bool shown);
 // "12 s" from a remaining time, rounded up to whole seconds, never below 0.
 QString SecondsLeft(qint64 milliseconds);
+// What the room sees now, for the console's header: "The room sees the answer".
+QString TvText(const GameSession &session);
+// "Round 1", "Round 2", "Final", "Game over".
+QString RoundText(int round);
 // Why a typed wager is refused, for the team's limit.
 QString WagerProblemText(WagerProblem problem, int team, int32_t limit);
 

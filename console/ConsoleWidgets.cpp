@@ -14,8 +14,7 @@ QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &acc
     return label;
 }
 
-QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName,
-                              QWidget *parent)
+QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);

@@ -17,8 +17,7 @@ class QWidget;
 namespace pryx {
 
 QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &accessibleName = {});
-QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName,
-                              QWidget *parent);
+QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName, QWidget *parent);
 // Type scaled to the screen: readable at a glance from a laptop's seat.
 int ConsoleTypePixels(int screenHeight);
 QFont ScaledFont(const QFont &base, double factor, bool bold = false);

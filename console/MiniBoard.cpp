@@ -153,8 +153,7 @@ void MiniBoard::refresh()
         const QString title = session_.categoryTitle(cell % rules::kColumnCount);
         button.setAccessibleName(QStringLiteral("%1, %2, %3")
                                      .arg(title.isEmpty() ? QStringLiteral("no category") : title,
-                                          rules::CellCaption(cell, qBound(1, session_.round(), 2)),
-                                          StateName(state)));
+                                          rules::CellCaption(cell, qBound(1, session_.round(), 2)), StateName(state)));
     }
 }
 

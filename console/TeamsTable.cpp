@@ -57,8 +57,7 @@ TeamsTable::TeamsTable(GameSession &session, QWidget *parent) : QFrame(parent), 
     for (int column = 0; column < headers.size(); ++column) {
         if (headers[column].isEmpty())
             continue;
-        QLabel *header =
-            NewConsoleLabel(QStringLiteral("lblTeamsHeader_%1").arg(column), this, headers[column]);
+        QLabel *header = NewConsoleLabel(QStringLiteral("lblTeamsHeader_%1").arg(column), this, headers[column]);
         header->setText(headers[column]);
         headers_.push_back(header);
         grid_->addWidget(header, 0, column, 1, column == 2 || column == 4 || column == 7 ? 2 : 1);

@@ -1,6 +1,7 @@
 #include "console/frmConsole.h"
 
 #include "console/CluePanel.h"
+#include "console/ConsoleHeader.h"
 #include "console/ConsoleText.h"
 #include "console/ConsoleWidgets.h"
 #include "console/JoinCode.h"
@@ -31,40 +32,6 @@ using pryx::PostToSession;
 namespace {
 
 constexpr int kCountdownTickMs = 200;
-
-QString TvText(const GameSession &session)
-{
-    if (!session.isTvShown())
-        return QStringLiteral("The room sees the board");
-    switch (session.tv().step) {
-    case pryx::TvStep::Nothing:
-        return QStringLiteral("The room sees the TV");
-    case pryx::TvStep::FinalPicture:
-        return QStringLiteral("The room sees the final's picture");
-    case pryx::TvStep::FinalCategory:
-        return QStringLiteral("The room sees the final category");
-    case pryx::TvStep::DailyDoublePicture:
-        return QStringLiteral("The room sees the daily double's picture");
-    case pryx::TvStep::Answer:
-        return QStringLiteral("The room sees the answer");
-    case pryx::TvStep::Question:
-        return QStringLiteral("The room sees the reply");
-    }
-    return {};
-}
-
-QString RoundText(int round)
-{
-    switch (round) {
-    case 1:
-    case 2:
-        return QStringLiteral("Round ") + QString::number(round);
-    case 3:
-        return QStringLiteral("Final");
-    default:
-        return QStringLiteral("Game over");
-    }
-}
 
 } // namespace
 
@@ -100,7 +67,15 @@ void frmConsole::BuildControls()
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(10, 8, 10, 8);
     root->setSpacing(6);
-    root->addLayout(BuildHeader());
+    header_ = new pryx::ConsoleHeader(session, this);
+    root->addLayout(header_);
+    lblRound = header_->lblRound;
+    lblTv = header_->lblTv;
+    cmdUndo = header_->cmdUndo;
+    cmdRedo = header_->cmdRedo;
+    chkRoomView = header_->chkRoomView;
+    cmdBuzzers = header_->cmdBuzzers;
+    connect(header_, &pryx::ConsoleHeader::buzzersToggled, this, &frmConsole::buzzersToggled);
 
     stkBody = new QStackedWidget(this);
     stkBody->setObjectName(QStringLiteral("stkBody"));
@@ -172,51 +147,6 @@ void frmConsole::BuildControls()
     });
 }
 
-QLayout *frmConsole::BuildHeader()
-{
-    GameSession &session = context_.session;
-    auto *header = new QHBoxLayout;
-    lblRound = pryx::NewConsoleLabel(QStringLiteral("lblRound"), this, QStringLiteral("Round"));
-    lblTv = pryx::NewConsoleLabel(QStringLiteral("lblTv"), this, QStringLiteral("What the room sees"));
-    cmdUndo = pryx::NewConsoleButton(QStringLiteral("cmdUndo"), QStringLiteral("Undo"),
-                                     QStringLiteral("Undo the last score change"), this);
-    cmdRedo = pryx::NewConsoleButton(QStringLiteral("cmdRedo"), QStringLiteral("Redo"),
-                                     QStringLiteral("Redo the score change"), this);
-    chkRoomView = new QCheckBox(QStringLiteral("Room's &scoreboard"), this);
-    chkRoomView->setObjectName(QStringLiteral("chkRoomView"));
-    chkRoomView->setAccessibleName(QStringLiteral("Show the room's scoreboard on the board"));
-    cmdBuzzers = pryx::NewConsoleButton(QStringLiteral("cmdBuzzers"), QStringLiteral("Phone &buzzers"),
-                                        QStringLiteral("Phone buzzers"), this);
-    cmdBuzzers->setCheckable(true);
-    cmdBuzzers->setAccessibleDescription(QStringLiteral("Phones in the room as buzzers: on or off"));
-    lblTv->setWordWrap(true);
-    // Buttons whose text follows the game may be narrower than their text.
-    for (QPushButton *button : {cmdUndo, cmdRedo})
-        button->setMinimumWidth(90);
-    header->addWidget(lblRound);
-    header->addSpacing(16);
-    header->addWidget(lblTv, 1);
-    header->addWidget(cmdUndo);
-    header->addWidget(cmdRedo);
-    header->addSpacing(12);
-    header->addWidget(chkRoomView);
-    header->addSpacing(12);
-    header->addWidget(cmdBuzzers);
-
-    connect(cmdUndo, &QPushButton::clicked, this,
-            [&session] { PostToSession(session, [](GameSession &s) { s.undo(); }); });
-    connect(cmdRedo, &QPushButton::clicked, this,
-            [&session] { PostToSession(session, [](GameSession &s) { s.redo(); }); });
-    connect(chkRoomView, &QCheckBox::toggled, this,
-            [&session](bool on) { PostToSession(session, [on](GameSession &s) { s.setRoomView(on); }); });
-    // The switch shows what the program did, not what the click asked for.
-    connect(cmdBuzzers, &QPushButton::clicked, this, [this](bool on) {
-        emit buzzersToggled(on);
-        cmdBuzzers->setChecked(join_.on);
-    });
-    return header;
-}
-
 QWidget *frmConsole::BuildCommands()
 {
     GameSession &session = context_.session;
@@ -283,12 +213,12 @@ void frmConsole::FollowSession()
         log_->fill();
         Refresh();
     });
-    for (auto signal : {&GameSession::replyShown, &GameSession::clueClosed})
-        connect(&session, signal, this, refresh);
     connect(&session, &GameSession::gameEnded, this, refresh);
     connect(&session, &GameSession::roundBegun, this, refresh);
     connect(&session, &GameSession::cellChanged, this, refresh);
     connect(&session, &GameSession::clueOpened, this, refresh);
+    connect(&session, &GameSession::replyShown, this, refresh);
+    connect(&session, &GameSession::clueClosed, this, refresh);
     connect(&session, &GameSession::tvChanged, this, refresh);
     connect(&session, &GameSession::tvShownChanged, this, refresh);
     connect(&session, &GameSession::answerTimerChanged, this, refresh);
@@ -302,10 +232,7 @@ void frmConsole::FollowSession()
         log_->addLine(entry);
         Refresh();
     });
-    connect(&session, &GameSession::roomViewChanged, this, [this](bool on) {
-        const QSignalBlocker quiet(chkRoomView);
-        chkRoomView->setChecked(on);
-    });
+    connect(&session, &GameSession::roomViewChanged, this, refresh);
     // A clue's picture that cannot be shown: the host reads why here, and a
     // message about an earlier clue goes when the next one opens.
     connect(&session, &GameSession::pictureProblem, this, &frmConsole::ShowPictureProblem);
@@ -320,22 +247,12 @@ void frmConsole::FollowSession()
 
 void frmConsole::Refresh()
 {
-    RefreshHeader();
+    header_->refresh();
     RefreshJoin();
     clue_->refresh();
     board_->refresh();
     teams_->refresh();
     RefreshCommands();
-}
-
-void frmConsole::RefreshHeader()
-{
-    const GameSession &session = context_.session;
-    lblRound->setText(RoundText(session.round()));
-    lblTv->setText(TvText(session));
-    const QSignalBlocker quiet(chkRoomView);
-    chkRoomView->setChecked(session.roomView());
-    chkRoomView->setEnabled(session.teams() > 0);
 }
 
 void frmConsole::RefreshCommands()
@@ -357,21 +274,6 @@ void frmConsole::RefreshCommands()
     cmdOverride->setEnabled(canOverride);
     cmdEndRound->setEnabled(!shown);
     cmdEndGame->setEnabled(!shown);
-
-    const pryx::ScoreEntry *undo = session.undoTarget();
-    const pryx::ScoreEntry *redo = session.redoTarget();
-    cmdUndo->setEnabled(undo);
-    cmdRedo->setEnabled(redo);
-    cmdUndo->setText(undo ? QStringLiteral("Undo #%1: %2 %3")
-                                .arg(undo->number)
-                                .arg(session.teamName(undo->team), pryx::SignedDollars(undo->change))
-                          : QStringLiteral("Undo"));
-    cmdRedo->setText(redo ? QStringLiteral("Redo #%1: %2 %3")
-                                .arg(redo->number)
-                                .arg(session.teamName(redo->team), pryx::SignedDollars(redo->change))
-                          : QStringLiteral("Redo"));
-    cmdUndo->setAccessibleDescription(cmdUndo->text());
-    cmdRedo->setAccessibleDescription(cmdRedo->text());
 }
 
 void frmConsole::UpdateCountdown()
@@ -405,14 +307,13 @@ void frmConsole::RefreshJoin()
     joinPanels_->show(join_);
     if (!join_.on)
         stkBody->setCurrentIndex(0);
-    cmdBuzzers->setChecked(join_.on);
-    cmdBuzzers->setText(join_.on ? QStringLiteral("Phone &buzzers: on") : QStringLiteral("Phone &buzzers: off"));
+    header_->showBuzzersOn(join_.on);
 }
 
 void frmConsole::ShowBuzzerProblem(const QString &text)
 {
     ShowMessage(text);
-    cmdBuzzers->setChecked(join_.on);
+    header_->showBuzzersOn(join_.on);
 }
 
 // ---- Messages -------------------------------------------------------------------------
@@ -452,8 +353,7 @@ void frmConsole::ScaleTypeToScreen()
     QFont base(QStringLiteral("Arial"));
     base.setPixelSize(pryx::ConsoleTypePixels(screenHeight));
     setFont(base);
-    lblRound->setFont(pryx::ScaledFont(base, 1.5, true));
-    lblTv->setFont(pryx::ScaledFont(base, 1.1));
+    header_->scaleType(base);
     clue_->scaleType(base);
     joinPanels_->scaleType(base, screenHeight);
     board_->scaleType(base);

@@ -22,6 +22,7 @@ class QTimer;
 namespace pryx {
 struct GameContext;
 class CluePanel;
+class ConsoleHeader;
 class MiniBoard;
 class MiniCell;
 class ScoreLogView;
@@ -103,13 +104,11 @@ protected:
 
 private:
     void BuildControls();
-    QLayout *BuildHeader();
     void BuildTeamRows();
     QWidget *BuildCommands();
     void BuildShortcuts();
     void FollowSession();
     void Refresh();
-    void RefreshHeader();
     void RefreshCommands();
     void RefreshJoin();
     void ShowMessage(const QString &text);
@@ -118,6 +117,7 @@ private:
     void ScaleTypeToScreen();
 
     pryx::GameContext &context_;
+    pryx::ConsoleHeader *header_ = nullptr;
     pryx::CluePanel *clue_ = nullptr;
     pryx::MiniBoard *board_ = nullptr;
     pryx::TeamsTable *teams_ = nullptr;

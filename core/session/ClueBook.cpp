@@ -73,8 +73,7 @@ Clue ClueBook::finalClue() const
 
 int ClueBook::answerTimeMilliseconds() const
 {
-    return AnswerTimeMilliseconds(
-        lookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10")));
+    return AnswerTimeMilliseconds(lookup(QStringLiteral("Round1"), QStringLiteral("Timer"), QStringLiteral("10")));
 }
 
 } // namespace pryx

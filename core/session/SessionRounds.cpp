@@ -60,7 +60,7 @@ bool GameSession::setUpNormalRound(int round)
 void GameSession::setUpFinalRound()
 {
     titles_.fill(QString());
-    cells_.fill(CellState::Unused); // an empty grid
+    cells_.fill(CellState::Unused);             // an empty grid
     play_.ClearedCells = rules::kCellCount - 1; // closing the final clue makes 30
     emit roundBegun(3);
     setTv({TvStep::Nothing, 0});

@@ -48,6 +48,7 @@ private slots:
     void atMostSoManyPlayers();
     void idleSocketsAreClosed();
     void aNewGameHasANewPin();
+    void aResumedGameHasAPin();
     void stopClosesEverything();
 };
 
@@ -558,6 +559,24 @@ void BuzzerServerTest::stopClosesEverything()
     QVERIFY(room.server->start()); // and on again
     QVERIFY(room.session.buzz().enabled);
     QVERIFY(!room.server->pin().isEmpty());
+}
+
+// A game brought back from its journal with buzzers on gets a PIN as a
+// started game does, and phones join it.
+void BuzzerServerTest::aResumedGameHasAPin()
+{
+    BuzzerRoom room({}, 2);
+    room.game.playClue(3);
+    const pryx::SessionSnapshot saved = room.session.snapshot();
+    room.session.boardClosed(); // the program stopped mid-game
+    QVERIFY(room.server->pin().isEmpty());
+
+    QVERIFY(room.session.resumeGame(saved, room.game.setPath()));
+    QCOMPARE(room.server->pin(), QStringLiteral("9001"));
+    Phone phone;
+    QVERIFY(phone.join(room, 2, QString(), QStringLiteral("9001")));
+    room.openClue(8);
+    QVERIFY(phone.waitForPhase(QStringLiteral("open")));
 }
 
 QTEST_GUILESS_MAIN(BuzzerServerTest)

@@ -34,10 +34,7 @@ public:
     QString setPath() const { return dir.filePath(QStringLiteral("Game.TQ2")); }
 
     // A game started as the board starts it: the opening cue, then round 1.
-    void start(int teams)
-    {
-        session.startGame(teams, setPath());
-    }
+    void start(int teams) { session.startGame(teams, setPath()); }
 
     // Waits the 3 seconds the TV asks for, then clicks it.
     pryx::Outcome nextOnTv()
