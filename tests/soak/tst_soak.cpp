@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QThreadPool>
 
 using namespace pryxtest;
 
@@ -58,6 +59,11 @@ void tst_Soak::twoHundredGamesInOneProcess()
     // Growth is counted after the caches have settled: from game 20 on, or
     // from the first quarter of a shorter soak.
     const int warmUp = qBound(1, games / 4, 20);
+    // Each of Qt's pool threads holds an event descriptor: a pool of a fixed
+    // size whose threads never expire keeps the count of open files the
+    // game's own, however many cores the machine has and however busy it is.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     ProgramFolders folders;
     QVERIFY(pryx::WriteFixtureSet(folders.documents + QStringLiteral("Soak.TQ2"), pryx::FullSampleSet()));
     pryxtest::ScriptedSeams seams({0.37, 0.81, 0.13, 0.55});
