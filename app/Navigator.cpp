@@ -38,12 +38,14 @@ Navigator::~Navigator()
     ReleaseLibraries(context.state);
 }
 
-void Navigator::Start(int screenWidthInPixels)
+void Navigator::Start(int screenWidthInPixels, const QString &setToSelect)
 {
     context.state.ScreenPictureIds = PictureIdsForScreenWidth(screenWidthInPixels);
     LoadLibraries(context.state, *context.services.prompts);
     context.state.CurrentRound = 1;
     Select().show();
+    if (!setToSelect.isEmpty())
+        Select().AddAndSelectSet(setToSelect);
     // After the libraries' messages, over the selection window.
     Select().OfferResume();
 }
