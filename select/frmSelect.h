@@ -3,7 +3,7 @@
 // score, and the commands that start a game, open the editor or the help
 // window, and carry set files to and from other drives. Its members are
 // spread over one file per concern: frmSelect.cpp (controls, load, commands,
-// close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath),
+// close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath, AddAndSelectSet),
 // ImportExport.cpp and SelectLayout.cpp (Form_Resize).
 #include "core/questionset/Catalogue.h"
 #include "core/session/GameSession.h"

@@ -17,14 +17,16 @@ SetFileArgument CheckSetFileArgument(const QString &argument)
     const QString shown = QDir::toNativeSeparators(result.path);
     const ProfileSnapshot file = ProfileSnapshot::Read(result.path);
     if (file.error()) {
-        result.problem = QCoreApplication::translate("PryxTriv", "%1 cannot be opened: %2.").arg(shown, file.error().text);
+        result.problem =
+            QCoreApplication::translate("PryxTriv", "%1 cannot be opened: %2.").arg(shown, file.error().text);
         return result;
     }
     const bool older = IsLegacySetPath(result.path);
     QuestionSet set;
-    const bool isSet = older ? LoadSetFile(file, true, set) > 0
-                             : IsValidDescription(file.lookup(QStringLiteral("Round1"), QStringLiteral("Description"),
-                                                              kNoDescription));
+    const bool isSet =
+        older
+            ? LoadSetFile(file, true, set) > 0
+            : IsValidDescription(file.lookup(QStringLiteral("Round1"), QStringLiteral("Description"), kNoDescription));
     if (!isSet) {
         result.problem =
             QCoreApplication::translate("PryxTriv", "%1 is not a question set the game can read.").arg(shown);

@@ -97,8 +97,8 @@ InstalledTranslations InstallTranslations(QCoreApplication &app, const QString &
         if (installed.catalogue.isEmpty())
             continue;
         // Qt's own texts in the same language, so a message box speaks one language.
-        installed.qt = Install(app, QStringLiteral("qtbase_") + code,
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        installed.qt =
+            Install(app, QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         break;
     }
     return installed;

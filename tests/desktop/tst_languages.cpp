@@ -51,16 +51,24 @@ void tst_languages::requested_data()
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("variableRefused");
-    QTest::newRow("nothing: the system's") << QStringList() << "" << "" << false;
-    QTest::newRow("the variable") << QStringList() << "fr" << "fr" << false;
-    QTest::newRow("the option before the variable") << QStringList{"--language", "es"} << "de" << "es" << false;
-    QTest::newRow("--language=CODE") << QStringList{"x.TQ2", "--language=de_AT"} << "" << "de_AT" << false;
-    QTest::newRow("a bad option leaves the variable")
-        << QStringList{"--language", "DE"} << "fr" << "fr" << false;
-    QTest::newRow("an option without its code") << QStringList{"--language"} << "es" << "es" << false;
-    QTest::newRow("after --, a file") << QStringList{"--", "--language", "de"} << "" << "" << false;
-    QTest::newRow("a bad variable: the system's") << QStringList() << "de;rm -rf" << "" << true;
-    QTest::newRow("a path in the variable") << QStringList() << "../../etc/x" << "" << true;
+    QTest::newRow("nothing: the system's") << QStringList() << ""
+                                           << "" << false;
+    QTest::newRow("the variable") << QStringList() << "fr"
+                                  << "fr" << false;
+    QTest::newRow("the option before the variable") << QStringList{"--language", "es"} << "de"
+                                                    << "es" << false;
+    QTest::newRow("--language=CODE") << QStringList{"x.TQ2", "--language=de_AT"} << ""
+                                     << "de_AT" << false;
+    QTest::newRow("a bad option leaves the variable") << QStringList{"--language", "DE"} << "fr"
+                                                      << "fr" << false;
+    QTest::newRow("an option without its code") << QStringList{"--language"} << "es"
+                                                << "es" << false;
+    QTest::newRow("after --, a file") << QStringList{"--", "--language", "de"} << ""
+                                      << "" << false;
+    QTest::newRow("a bad variable: the system's") << QStringList() << "de;rm -rf"
+                                                  << "" << true;
+    QTest::newRow("a path in the variable") << QStringList() << "../../etc/x"
+                                            << "" << true;
 }
 
 void tst_languages::requested()
@@ -82,16 +90,28 @@ void tst_languages::installed_data()
     QTest::addColumn<QString>("cancel");    // Qt's standard button, when Qt's translation is installed
     const QString english = QStringLiteral("usage: PryxTriv [--buzzers[=PORT]] [--language CODE] [FILE]");
     const QString tail = QStringLiteral(" PryxTriv [--buzzers[=PORT]] [--language CODE] [FILE]");
-    QTest::newRow("de") << "de" << "pryxtriv_de.qm" << "Aufruf:" + tail << "Abbrechen";
-    QTest::newRow("fr") << "fr" << "pryxtriv_fr.qm" << "usage" + QString(kNoBreak) + ":" + tail << "Annuler";
-    QTest::newRow("es") << "es" << "pryxtriv_es.qm" << "uso:" + tail << "Cancelar";
-    QTest::newRow("a country falls back to its language") << "de_AT" << "pryxtriv_de.qm" << "Aufruf:" + tail
-                                                          << "Abbrechen";
-    QTest::newRow("written with a hyphen") << "es-419" << "pryxtriv_es.qm" << "uso:" + tail << "Cancelar";
-    QTest::newRow("English: the texts as written") << "en" << "" << english << "Cancel";
-    QTest::newRow("English of a country") << "en_GB" << "" << english << "Cancel";
+    QTest::newRow("de") << "de"
+                        << "pryxtriv_de.qm"
+                        << "Aufruf:" + tail << "Abbrechen";
+    QTest::newRow("fr") << "fr"
+                        << "pryxtriv_fr.qm"
+                        << "usage" + QString(kNoBreak) + ":" + tail << "Annuler";
+    QTest::newRow("es") << "es"
+                        << "pryxtriv_es.qm"
+                        << "uso:" + tail << "Cancelar";
+    QTest::newRow("a country falls back to its language") << "de_AT"
+                                                          << "pryxtriv_de.qm"
+                                                          << "Aufruf:" + tail << "Abbrechen";
+    QTest::newRow("written with a hyphen") << "es-419"
+                                           << "pryxtriv_es.qm"
+                                           << "uso:" + tail << "Cancelar";
+    QTest::newRow("English: the texts as written") << "en"
+                                                   << "" << english << "Cancel";
+    QTest::newRow("English of a country") << "en_GB"
+                                          << "" << english << "Cancel";
     // Nor Qt's own then: a message box speaks one language.
-    QTest::newRow("a language without a catalogue") << "it" << "" << english << "Cancel";
+    QTest::newRow("a language without a catalogue") << "it"
+                                                    << "" << english << "Cancel";
 }
 
 void tst_languages::installed()
@@ -104,8 +124,8 @@ void tst_languages::installed()
         pryx::InstallTranslations(*qApp, language, pryx::TranslationsFolder(kProgramDir));
     QCOMPARE(QFileInfo(installed.catalogue).fileName(), catalogue);
     QCOMPARE(FirstLine(pryx::ProgramUsage()), usage);
-    QCOMPARE(pryx::MissingTranslationNote(language, installed).isEmpty(), !catalogue.isEmpty() || language == "en" ||
-                                                                              language.startsWith("en_"));
+    QCOMPARE(pryx::MissingTranslationNote(language, installed).isEmpty(),
+             !catalogue.isEmpty() || language == "en" || language.startsWith("en_"));
 
     const QString qtFile = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
                            catalogue.mid(9, 2) + QStringLiteral(".qm");
@@ -142,28 +162,30 @@ void tst_languages::programs_data()
     QTest::newRow("game, --language en over PRYX_LANGUAGE")
         << "PryxTriv" << QStringList{"--help", "--language=en"} << QStringList{"PRYX_LANGUAGE=de"} << 0
         << "usage:" + game << "";
-    QTest::newRow("game, a bad PRYX_LANGUAGE") << "PryxTriv" << help
-                                               << QStringList{"PRYX_LANGUAGE=x/y", "LANG=de_DE.UTF-8"} << 0
-                                               << "Aufruf:" + game
-                                               << "PryxTriv: PRYX_LANGUAGE=\"x/y\" ist kein Sprachcode wie de, fr "
-                                                  "oder es; die Sprache des Systems wird verwendet.";
+    QTest::newRow("game, a bad PRYX_LANGUAGE")
+        << "PryxTriv" << help << QStringList{"PRYX_LANGUAGE=x/y", "LANG=de_DE.UTF-8"} << 0 << "Aufruf:" + game
+        << "PryxTriv: PRYX_LANGUAGE=\"x/y\" ist kein Sprachcode wie de, fr "
+           "oder es; die Sprache des Systems wird verwendet.";
     QTest::newRow("game, a bad argument in German")
         << "PryxTriv" << QStringList{"--language", "de", "--bogus"} << QStringList() << 2 << ""
         << QStringLiteral("PryxTriv: unbekanntes Argument „--bogus“");
-    QTest::newRow("pryxsets, --language es") << "pryxsets" << QStringList{"--language", "es", "--help"}
-                                             << QStringList() << 0 << "Uso:" << "";
-    QTest::newRow("pryxsets, the system's language") << "pryxsets" << help << QStringList{"LC_ALL=fr_FR.UTF-8"} << 0
-                                                     << "Usage" + QString(kNoBreak) + ":" << "";
+    QTest::newRow("pryxsets, --language es")
+        << "pryxsets" << QStringList{"--language", "es", "--help"} << QStringList() << 0 << "Uso:"
+        << "";
+    QTest::newRow("pryxsets, the system's language")
+        << "pryxsets" << help << QStringList{"LC_ALL=fr_FR.UTF-8"} << 0 << "Usage" + QString(kNoBreak) + ":"
+        << "";
     QTest::newRow("pryxsets, a language without a catalogue")
         << "pryxsets" << QStringList{"--language=it", "--help"} << QStringList() << 0 << "Usage:"
         << "pryxsets: There is no translation into \"it\": the texts stay in English.";
-    QTest::newRow("pryxsets, a bad code") << "pryxsets" << QStringList{"--language", "de/../x", "--help"}
-                                          << QStringList() << 2 << ""
-                                          << "pryxsets: --language takes a language code such as de, fr or es";
+    QTest::newRow("pryxsets, a bad code")
+        << "pryxsets" << QStringList{"--language", "de/../x", "--help"} << QStringList() << 2 << ""
+        << "pryxsets: --language takes a language code such as de, fr or es";
     // After the command it is the command's: here lookup's DEFAULT.
     QTest::newRow("pryxsets, --language after the command")
         << "pryxsets" << QStringList{"lookup", "/nonexistent/x.TQ2", "Round1", "Description", "--language"}
-        << QStringList() << 0 << "--language" << "";
+        << QStringList() << 0 << "--language"
+        << "";
 }
 
 void tst_languages::programs()

@@ -4,7 +4,9 @@
 // a message for anything else; and the command line that carries it.
 #include "app/Program.h"
 #include "app/desktop/SetFileArgument.h"
+#include "core/session/JournalFormat.h"
 #include "editor/frmEditor.h"
+#include "game/GameJournal.h"
 #include "select/frmSelect.h"
 #include "tests/support/ScriptedSeams.h"
 
@@ -24,15 +26,17 @@ namespace {
 
 QByteArray SetText(const QByteArray &description)
 {
-    return "[Round1]\r\nDescription=" + description + "\r\nTimer=20\r\nCategory0=Birds\r\n\r\n[Round1Category0]\r\n"
-                                                      "Answer0=It cannot fly\r\nQuestion0=What is a penguin?\r\n";
+    return "[Round1]\r\nDescription=" + description +
+           "\r\nTimer=20\r\nCategory0=Birds\r\n\r\n[Round1Category0]\r\n"
+           "Answer0=It cannot fly\r\nQuestion0=What is a penguin?\r\n";
 }
 
 // The older format: the clue under "Question", the reply under "Answer".
 QByteArray OlderSetText(const QByteArray &description)
 {
-    return "[Round1]\nDescription=" + description + "\nCategory0=Rivers\n\n[Round1Category0]\n"
-                                                    "Question0=It flows through Cairo\nAnswer0=What is the Nile?\n";
+    return "[Round1]\nDescription=" + description +
+           "\nCategory0=Rivers\n\n[Round1Category0]\n"
+           "Question0=It flows through Cairo\nAnswer0=What is the Nile?\n";
 }
 
 bool WriteFile(const QString &path, const QByteArray &content)
@@ -69,9 +73,11 @@ struct Fixture : pryxtest::ScriptedSeams {
     }
 
     // The program started as main() starts it with `file` on its command line.
-    void start(const QString &file)
+    void start(const QString &file, pryx::JournalStore *journal = nullptr)
     {
-        game = std::make_unique<Program>(services(), program);
+        pryx::Services seams = services();
+        seams.journal = journal;
+        game = std::make_unique<Program>(seams, program);
         game->OpenAtStart(file);
         game->Start();
     }
@@ -107,6 +113,7 @@ private slots:
     void setIsSelected_data();
     void setIsSelected();
     void setFromElsewhereStaysListedForTheRun();
+    void unfinishedGameOnTheOpenedSetCanResume();
     void olderSetOpensInTheEditor();
     void fileThatIsNoSetGetsAMessage_data();
     void fileThatIsNoSetGetsAMessage();
@@ -119,21 +126,30 @@ void tst_openset::arguments_data()
     QTest::addColumn<QString>("setFile");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("buzzers");
-    QTest::newRow("a file") << QStringList{"/media/stick/Quiz.TQ2"} << true << "/media/stick/Quiz.TQ2" << "" << false;
-    QTest::newRow("a file and the buzzers")
-        << QStringList{"--buzzers", "Quiz.TQ2"} << true << "Quiz.TQ2" << "" << true;
-    QTest::newRow("a file named like an option, after --")
-        << QStringList{"--", "--buzzers"} << true << "--buzzers" << "" << false;
-    QTest::newRow("two files") << QStringList{"a.TQ2", "b.TQ2"} << false << "" << "" << false;
-    QTest::newRow("--language CODE") << QStringList{"--language", "de"} << true << "" << "de" << false;
-    QTest::newRow("--language=CODE") << QStringList{"--language=pt_BR"} << true << "" << "pt_BR" << false;
-    QTest::newRow("--language, then a file")
-        << QStringList{"--language", "fr", "x.TQ2"} << true << "x.TQ2" << "fr" << false;
-    QTest::newRow("--language without its code") << QStringList{"--language"} << false << "" << "" << false;
-    QTest::newRow("--language= without its code") << QStringList{"--language="} << false << "" << "" << false;
-    QTest::newRow("a path for a code") << QStringList{"--language", "../../etc/x"} << false << "" << "" << false;
-    QTest::newRow("a code in capitals") << QStringList{"--language=DE"} << false << "" << "" << false;
-    QTest::newRow("still unknown") << QStringList{"--set=x"} << false << "" << "" << false;
+    QTest::newRow("a file") << QStringList{"/media/stick/Quiz.TQ2"} << true << "/media/stick/Quiz.TQ2"
+                            << "" << false;
+    QTest::newRow("a file and the buzzers") << QStringList{"--buzzers", "Quiz.TQ2"} << true << "Quiz.TQ2"
+                                            << "" << true;
+    QTest::newRow("a file named like an option, after --") << QStringList{"--", "--buzzers"} << true << "--buzzers"
+                                                           << "" << false;
+    QTest::newRow("two files") << QStringList{"a.TQ2", "b.TQ2"} << false << ""
+                               << "" << false;
+    QTest::newRow("--language CODE") << QStringList{"--language", "de"} << true << ""
+                                     << "de" << false;
+    QTest::newRow("--language=CODE") << QStringList{"--language=pt_BR"} << true << ""
+                                     << "pt_BR" << false;
+    QTest::newRow("--language, then a file") << QStringList{"--language", "fr", "x.TQ2"} << true << "x.TQ2"
+                                             << "fr" << false;
+    QTest::newRow("--language without its code") << QStringList{"--language"} << false << ""
+                                                 << "" << false;
+    QTest::newRow("--language= without its code") << QStringList{"--language="} << false << ""
+                                                  << "" << false;
+    QTest::newRow("a path for a code") << QStringList{"--language", "../../etc/x"} << false << ""
+                                       << "" << false;
+    QTest::newRow("a code in capitals") << QStringList{"--language=DE"} << false << ""
+                                        << "" << false;
+    QTest::newRow("still unknown") << QStringList{"--set=x"} << false << ""
+                                   << "" << false;
 }
 
 void tst_openset::arguments()
@@ -164,22 +180,29 @@ void tst_openset::setIsSelected_data()
     QTest::addColumn<QStringList>("listed");
     const QByteArray set = SetText("Opened from the file manager");
     QTest::newRow("in the program folder")
-        << "program" << "Sample.TQ2" << SetText("The sample") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
+        << "program"
+        << "Sample.TQ2" << SetText("The sample") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
     QTest::newRow("in the documents folder")
-        << "documents" << "Mine.TQ2" << SetText("My own") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
+        << "documents"
+        << "Mine.TQ2" << SetText("My own") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
     QTest::newRow("through a link to the program folder")
-        << "link" << "Sample.TQ2" << SetText("The sample") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
+        << "link"
+        << "Sample.TQ2" << SetText("The sample") << false << QStringList{"Mine.TQ2", "Sample.TQ2"};
     QTest::newRow("outside both folders")
-        << "outside" << "Party.TQ2" << set << false << QStringList{"Mine.TQ2", "Party.TQ2", "Sample.TQ2"};
+        << "outside"
+        << "Party.TQ2" << set << false << QStringList{"Mine.TQ2", "Party.TQ2", "Sample.TQ2"};
     QTest::newRow("outside, named from the working folder")
-        << "outside" << "Party.TQ2" << set << true << QStringList{"Mine.TQ2", "Party.TQ2", "Sample.TQ2"};
+        << "outside"
+        << "Party.TQ2" << set << true << QStringList{"Mine.TQ2", "Party.TQ2", "Sample.TQ2"};
     QTest::newRow("outside, without its extension")
-        << "outside" << "Party night" << set << false << QStringList{"Mine.TQ2", "Party night", "Sample.TQ2"};
+        << "outside"
+        << "Party night" << set << false << QStringList{"Mine.TQ2", "Party night", "Sample.TQ2"};
     QTest::newRow("outside, after a byte-order mark")
-        << "outside" << "Bom.TQ2" << QByteArray("\xEF\xBB\xBF") + set << false
-        << QStringList{"Bom.TQ2", "Mine.TQ2", "Sample.TQ2"};
+        << "outside"
+        << "Bom.TQ2" << QByteArray("\xEF\xBB\xBF") + set << false << QStringList{"Bom.TQ2", "Mine.TQ2", "Sample.TQ2"};
     QTest::newRow("a file of the documents folder the catalogue leaves out")
-        << "documents" << ".hidden.TQ2" << set << false << QStringList{".hidden.TQ2", "Mine.TQ2", "Sample.TQ2"};
+        << "documents"
+        << ".hidden.TQ2" << set << false << QStringList{".hidden.TQ2", "Mine.TQ2", "Sample.TQ2"};
 }
 
 void tst_openset::setIsSelected()
@@ -235,6 +258,31 @@ void tst_openset::setFromElsewhereStaysListedForTheRun()
     QCOMPARE(f.names(), (QStringList{"Mine.TQ2", "Sample.TQ2"}));
 }
 
+// A game on a set from a stick stopped by a crash: opening that set again
+// lists it before the offer to resume, which finds it.
+void tst_openset::unfinishedGameOnTheOpenedSetCanResume()
+{
+    Fixture f;
+    const QString path = f.outside + QStringLiteral("Party.TQ2");
+    QVERIFY(WriteFile(path, SetText("From a stick")));
+    QTemporaryDir data;
+    pryx::JournalStore store(data.path());
+    QDir().mkpath(store.folder());
+    namespace j = pryx::journal;
+    std::array<pryx::CellState, 30> cells{}; // one titled column, five left empty
+    QVERIFY(j::ParseCellLetters(QStringLiteral("iuuuuuiuuuuuiuuuuuiuuuuuiuuuuu"), cells));
+    const std::array<QString, 6> titles{QStringLiteral("Birds")};
+    QVERIFY(WriteFile(store.journalPath(), j::SetLine(Canonical(path), j::FileSha256(path)) + j::TeamsLine(2) +
+                                               j::RoundLine(1, titles, cells, {6, 12}, 25)));
+    f.prompts.push(pryx::PromptAnswer::No); // not now: no board in this test
+    f.start(path, &store);
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QVERIFY2(f.prompts.shown[0].text.startsWith(
+                 QStringLiteral("The last game on Party.TQ2 did not finish (Round 1; Team 1: $ 0, Team 2: $ 0).")),
+             qPrintable(f.prompts.shown[0].text));
+    QCOMPARE(Canonical(f.selectedPath()), Canonical(path));
+}
+
 void tst_openset::olderSetOpensInTheEditor()
 {
     Fixture f;
@@ -264,8 +312,7 @@ void tst_openset::fileThatIsNoSetGetsAMessage_data()
     // Read without blocking, and refused by its type.
     QTest::newRow("a pipe") << "Pipe.TQ2" << QByteArray("<fifo>") << "%1 cannot be opened: Not a regular file.";
     QTest::newRow("empty") << "Empty.TQ2" << QByteArray() << "%1 is not a question set the game can read.";
-    QTest::newRow("a text") << "Notes.txt" << QByteArray("Buy milk\n")
-                            << "%1 is not a question set the game can read.";
+    QTest::newRow("a text") << "Notes.txt" << QByteArray("Buy milk\n") << "%1 is not a question set the game can read.";
     QTest::newRow("binary") << "Picture.TQ2" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                             << "%1 is not a question set the game can read.";
     QTest::newRow("a section but no description")

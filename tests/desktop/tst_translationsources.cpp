@@ -54,7 +54,7 @@ void tst_translationsources::sourcesAndTranslationsAgree()
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
     QStringList arguments{QStringLiteral("-no-obsolete"), QStringLiteral("-locations"), QStringLiteral("none"),
-                          QStringLiteral("-extensions"), QStringLiteral("cpp,h"), QStringLiteral("-I"),
+                          QStringLiteral("-extensions"),  QStringLiteral("cpp,h"),      QStringLiteral("-I"),
                           QStringLiteral(PRYX_SOURCE_DIR)};
     for (const QString &folder : QStringLiteral(PRYX_TRANSLATED_FOLDERS).split(QLatin1Char(',')))
         arguments << QStringLiteral(PRYX_SOURCE_DIR "/") + folder;
@@ -74,9 +74,10 @@ void tst_translationsources::sourcesAndTranslationsAgree()
              qPrintable(QStringLiteral("texts of the sources missing from %1 (cmake --build build --target "
                                        "update_translations, then translate them):%2")
                             .arg(name, Listed(inSources - translated))));
-    QVERIFY2((translated - inSources).isEmpty(),
-             qPrintable(QStringLiteral("texts of %1 the sources no longer hold:%2")
-                            .arg(name, Listed(translated - inSources))));
+    QVERIFY2(
+        (translated - inSources).isEmpty(),
+        qPrintable(
+            QStringLiteral("texts of %1 the sources no longer hold:%2").arg(name, Listed(translated - inSources))));
 }
 
 QTEST_GUILESS_MAIN(tst_translationsources)
