@@ -19,7 +19,7 @@ const QChar kNoBreak(0x00A0);
 
 void RemoveTranslators()
 {
-    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
@@ -121,7 +121,7 @@ void tst_languages::installed()
     QFETCH(QString, usage);
     QFETCH(QString, cancel);
     const pryx::InstalledTranslations installed =
-        pryx::InstallTranslations(*qApp, language, pryx::TranslationsFolder(kProgramDir));
+        pryx::InstallTranslations(*QCoreApplication::instance(), language, pryx::TranslationsFolder(kProgramDir));
     QCOMPARE(QFileInfo(installed.catalogue).fileName(), catalogue);
     QCOMPARE(FirstLine(pryx::ProgramUsage()), usage);
     QCOMPARE(pryx::MissingTranslationNote(language, installed).isEmpty(),
