@@ -22,6 +22,14 @@ packages+=(qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium)
 # Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG comes with
 # the image plugin of Qt SVG.
 packages+=(libqt6svg6)
+# Translations: Qt Linguist's tools and their CMake functions, Qt's own
+# translations of its standard buttons.
+packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
+# The desktop's tools for the tests of the desktop entry, the file types, the
+# metainfo and the manual pages (gio and mimetype: how xdg-utils asks for a
+# file's type on GNOME and elsewhere).
+packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin libfile-mimeinfo-perl
+           man-db bsdextrautils)
 # Node.js and npm from Debian, unless a Node.js with its npm is there already.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -37,11 +37,13 @@ Navigator::~Navigator()
     ReleaseLibraries(context.state);
 }
 
-void Navigator::Start(int screenWidthInPixels)
+void Navigator::Start(int screenWidthInPixels, const QString &setToSelect)
 {
     context.state.ScreenPictureIds = PictureIdsForScreenWidth(screenWidthInPixels);
     LoadLibraries(context.state, *context.services.prompts);
     Select().show();
+    if (!setToSelect.isEmpty())
+        Select().AddAndSelectSet(setToSelect);
     // After the libraries' messages, over the selection window.
     Select().OfferResume();
 }

@@ -32,8 +32,9 @@ public:
     GameContext context;
 
     // The entry routine after the program folder is known: picture set,
-    // libraries, CurrentRound, then the selection window.
-    void Start(int screenWidthInPixels);
+    // libraries, CurrentRound, then the selection window, with the set of
+    // setToSelect (if any) selected before an unfinished game is offered.
+    void Start(int screenWidthInPixels, const QString &setToSelect = QString());
 
     // Each returns the live instance, creating a fresh one when there is none.
     frmSelect &Select();

@@ -21,17 +21,23 @@ struct BuzzerSettings;
 } // namespace buzzers
 
 // What the command line asks for: --buzzers turns the phone buzzers on from
-// the start, on port 8765 or on the one of --buzzers=PORT.
+// the start, on port 8765 or on the one of --buzzers=PORT; --language CODE
+// chooses the language of the texts; a file names a set to open.
 struct ProgramOptions {
     bool buzzers = false;
     quint16 buzzerPort = 8765;
     bool help = false;
+    QString language; // empty: PRYX_LANGUAGE, else the system's
+    QString setFile;  // a set to select, or one of the older format to edit
 };
 
 // The program's own arguments, after Qt has taken its own; nothing with
 // error set for anything else.
 std::optional<ProgramOptions> ParseProgramArguments(const QStringList &arguments, QString *error);
 QString ProgramUsage();
+
+// Where the program's translations lie: "translations" in its folder.
+QString TranslationsFolder(const QString &programFolder);
 
 // The application name and the icon every window shows.
 void PrepareApplication(QApplication &app);
@@ -50,8 +56,13 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
+    // A set file for the start: a set is selected in the list (listed for
+    // this run when it lies elsewhere), a set of the older format opens in
+    // the editor, and any other file gives a message over the list.
+    void OpenAtStart(const QString &setFile) { setFileAtStart_ = setFile; }
+
     // The entry routine: picture set for the primary screen, the libraries,
-    // CurrentRound, then the selection window.
+    // CurrentRound, then the selection window (and the file to open).
     void Start();
     // Start, then the event loop until the last window has closed.
     int Run(QApplication &app);
@@ -67,10 +78,13 @@ public:
     buzzers::BuzzerServer *buzzers() const { return game_->buzzers(); }
 
 private:
+    void OpenOlderSetInEditor(const QString &path);
+
     struct RealSeams;
     std::unique_ptr<RealSeams> real_;
     std::unique_ptr<Navigator> game_;
     Random *pinRandom_ = nullptr; // the PINs' draws: the test's seam, or a generator of their own
+    QString setFileAtStart_;
 };
 
 // What main() does once the application exists.

@@ -16,7 +16,8 @@ function(pryx_add_qtest name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set(_env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1
+  # PRYX_LANGUAGE: a program a test starts speaks English, whatever the machine's language.
+  set(_env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1 PRYX_LANGUAGE=en
            PRYX_PROGRAM_DIR=${PRYX_PROGRAM_DIR}
            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
            ${T_ENV})

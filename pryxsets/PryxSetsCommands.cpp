@@ -6,6 +6,7 @@
 #include "core/questionset/SetWriter.h"
 #include "pryxsets/CsvCommands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace pryx::sets {
@@ -151,27 +152,31 @@ QString EscapedForListing(const QString &text)
 
 QString UsageText()
 {
-    return QStringLiteral("Usage:\n"
-                          "  pryxsets lookup FILE SECTION KEY DEFAULT\n"
-                          "      Print the value of KEY in SECTION of FILE, or DEFAULT when it is missing.\n"
-                          "  pryxsets convert INPUT OUTPUT\n"
-                          "      Read the question set INPUT (the older format when it ends in .TQA)\n"
-                          "      and write it to OUTPUT in the .TQ2 format. OUTPUT may not end in .TQA;\n"
-                          "      an INPUT in which no set can be read is refused.\n"
-                          "  pryxsets list FOLDER...\n"
-                          "      List the question sets of the folders, one line each: file name, TAB,\n"
-                          "      description. Control characters in names and descriptions are shown\n"
-                          "      as escapes, as ls -b shows them: \\t, \\n, \\r, \\a, \\b, \\f, \\v, others\n"
-                          "      as \\ and three octal digits of each byte (\\033 for escape), and a\n"
-                          "      backslash as \\\\.\n"
-                          "  pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]\n"
-                          "      Read a question set from a spreadsheet's CSV file (columns Round, Category,\n"
-                          "      Answer, Question, and optionally Row, Column and Picture) and write it to\n"
-                          "      OUT.TQ2. Problems are listed with their row and column; then nothing is written.\n"
-                          "  pryxsets export-csv IN.TQ2 OUT.csv\n"
-                          "      Write the question set IN.TQ2 as a CSV file for a spreadsheet.\n"
-                          "  pryxsets --help\n"
-                          "      Show this text.\n");
+    return QCoreApplication::translate(
+        "pryxsets", "Usage:\n"
+                    "  pryxsets lookup FILE SECTION KEY DEFAULT\n"
+                    "      Print the value of KEY in SECTION of FILE, or DEFAULT when it is missing.\n"
+                    "  pryxsets convert INPUT OUTPUT\n"
+                    "      Read the question set INPUT (the older format when it ends in .TQA)\n"
+                    "      and write it to OUTPUT in the .TQ2 format. OUTPUT may not end in .TQA;\n"
+                    "      an INPUT in which no set can be read is refused.\n"
+                    "  pryxsets list FOLDER...\n"
+                    "      List the question sets of the folders, one line each: file name, TAB,\n"
+                    "      description. Control characters in names and descriptions are shown\n"
+                    "      as escapes, as ls -b shows them: \\t, \\n, \\r, \\a, \\b, \\f, \\v, others\n"
+                    "      as \\ and three octal digits of each byte (\\033 for escape), and a\n"
+                    "      backslash as \\\\.\n"
+                    "  pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]\n"
+                    "      Read a question set from a spreadsheet's CSV file (columns Round, Category,\n"
+                    "      Answer, Question, and optionally Row, Column and Picture) and write it to\n"
+                    "      OUT.TQ2. Problems are listed with their row and column; then nothing is written.\n"
+                    "  pryxsets export-csv IN.TQ2 OUT.csv\n"
+                    "      Write the question set IN.TQ2 as a CSV file for a spreadsheet.\n"
+                    "  pryxsets --help\n"
+                    "      Show this text.\n"
+                    "  pryxsets --language CODE COMMAND...\n"
+                    "      Show the texts in the language CODE (de, fr, es or en); without it in\n"
+                    "      that of PRYX_LANGUAGE, else in the system's language.\n");
 }
 
 int RunCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)

@@ -3,7 +3,7 @@
 // score, and the commands that start a game, open the editor or the help
 // window, and carry set files to and from other drives. Its members are
 // spread over one file per concern: frmSelect.cpp (controls, load, commands,
-// close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath),
+// close), SelectCatalogue.cpp (PopulateTQ2, ResolveSetPath, AddAndSelectSet),
 // ImportExport.cpp and SelectLayout.cpp (Form_Resize).
 #include "core/questionset/Catalogue.h"
 #include "core/session/GameSession.h"
@@ -64,6 +64,10 @@ public:
     QString RememberedProgramFolder() const { return rememberedProgramFolder_; }
     // The selected entry, or null.
     QListWidgetItem *SelectedEntry() const;
+    // Selects the set at `path` (a file opened from the file manager). A set
+    // outside the two folders is listed too, for the rest of this run.
+    // False, with the list as it was, for a file that is no set.
+    bool AddAndSelectSet(const QString &path);
 
     // ---- Commands
     void cmdStart_Click();
@@ -127,9 +131,11 @@ private:
     void TellDialogFailure(const clsOpenSaveDlg &dialog);
     pryx::CopyOutcome CopySetWithPictures(const QString &source, const QString &destination);
     QListWidgetItem *EntryOfPath(const QString &path) const;
+    QListWidgetItem *EntryOfCanonicalPath(const QString &canonicalPath) const;
 
     pryx::GameContext &context_;
     TabbedItemDelegate *listDelegate_ = nullptr;
     QString rememberedProgramFolder_;
+    QStringList setsAddedThisRun_; // canonical paths of sets outside the two folders
     bool placedOnScreen_ = false;
 };

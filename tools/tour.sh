@@ -2,6 +2,8 @@
 # A tour of every screen of the real program under Xvfb (1280 x 800) with a
 # light window manager, driven by xdotool, with a screenshot of each screen:
 #   tools/tour.sh OUTPUT_FOLDER [BUILD_DIR]      (BUILD_DIR defaults to build)
+# OUTPUT_FOLDER/metainfo/ gets the four the software centres' metainfo names
+# (app/desktop/screenshots/ keeps them).
 # The sounds play for their real length on OpenAL's null output, so the tour
 # takes a few minutes (the final's thinking music alone lasts 31 s).
 set -euo pipefail
@@ -178,3 +180,10 @@ mkdir -m 700 "$work/runtime"
 echo "screenshots in $shots:"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" ALSOFT_DRIVERS=null \
     xvfb-run -a -s "-screen 0 1280x800x24" "$work/tour-inside.sh" "$program" "$shots" "$work"
+
+# The metainfo's screenshots, under the names it gives them.
+mkdir -p "$shots/metainfo"
+for pair in selection:selection board:board-round1 answer:answer editor:editor-round1; do
+    cp "$shots"/[0-9][0-9]-"${pair#*:}".png "$shots/metainfo/${pair%%:*}.png"
+done
+echo "metainfo screenshots in $shots/metainfo"
