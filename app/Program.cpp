@@ -39,11 +39,26 @@ int PrimaryScreenWidthInPixels()
     return screen ? qRound(screen->geometry().width() * screen->devicePixelRatio()) : 1024;
 }
 
+namespace {
+
+// PRYX_RANDOM_SEED=N repeats the daily doubles of every run (a demonstration,
+// the tour's screenshots); without it they follow the clock.
+std::unique_ptr<Random> DailyDoubleDraws()
+{
+    bool given = false;
+    const quint64 seed = qEnvironmentVariable("PRYX_RANDOM_SEED").toULongLong(&given);
+    if (given)
+        return std::make_unique<RepeatableRandom>(seed);
+    return std::make_unique<SeededRandom>();
+}
+
+} // namespace
+
 struct Program::RealSeams {
     MessageBoxPrompts prompts;
     SteadyClock clock;
     EventLoopSleeper sleeper;
-    SeededRandom random;
+    std::unique_ptr<Random> random = DailyDoubleDraws();
     QtFileDialogBackend dialogs;
     JournalStore journal; // in the user's application data folder
     // A PIN must not follow from the clock the daily doubles are seeded from.
@@ -52,7 +67,7 @@ struct Program::RealSeams {
     RealSeams() { pinRandom.seed(QRandomGenerator::system()->generate64()); }
     Services services()
     {
-        Services seams{&prompts, &clock, &sleeper, &random, &dialogs};
+        Services seams{&prompts, &clock, &sleeper, random.get(), &dialogs};
         seams.journal = &journal;
         return seams;
     }

@@ -5,10 +5,10 @@
 
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
+#include "platform/BoardKeys.h"
 #include "platform/LabelWidth.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QtMath>
@@ -17,18 +17,6 @@
 
 namespace rules = pryx::rules;
 
-namespace {
-
-// Native scan codes are X keycodes only on the X11 and Wayland platforms.
-quint32 XkbKeycodeOf(const QKeyEvent &event)
-{
-    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb") ||
-                            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return xkb ? event.nativeScanCode() : 0;
-}
-
-} // namespace
-
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
     if (HostKeyDown(event->key(), rules::ModifierSum(event->modifiers())) ||
@@ -36,7 +24,7 @@ void frmMain::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const int keyCode = rules::BoardKeyCode(event->key(), event->modifiers(), XkbKeycodeOf(*event));
+    const int keyCode = pryx::BoardKeyCodeOf(*event);
     if (Form_KeyDown(keyCode, rules::ModifierSum(event->modifiers())))
         event->accept();
     else

@@ -97,8 +97,9 @@ void CluePanel::refreshClue()
         if (session_.wagerLimit(team) < 0)
             continue;
         const int32_t wager = session_.wager(team);
-        wagers << session_.teamName(team) + QStringLiteral(" ") +
-                      (wager < 0 ? QStringLiteral("\u2014") : Dollars(wager));
+        // A team and its wager stay on one line: the line wraps between teams.
+        const QString who = QString(session_.teamName(team)).replace(u' ', QChar::Nbsp);
+        wagers << who + QChar::Nbsp + (wager < 0 ? QStringLiteral("\u2014") : Dollars(wager));
     }
     lblWagers->setVisible(!wagers.isEmpty());
     lblWagers->setText(QStringLiteral("Wagers (the room does not see them): ") +
@@ -156,8 +157,8 @@ void CluePanel::refreshButtons()
     const QString tv = TvCommandText(session_.tv(), shown);
     cmdTv->setText(tv.isEmpty() ? QStringLiteral("Show reply / back to board") : tv);
     cmdTv->setAccessibleName(QStringLiteral("Click on the TV: ") + cmdTv->text());
-    cmdTv->setEnabled(shown);
-    cmdEndMusic->setEnabled(session_.musicDeadline() > 0);
+    SetEnabledKeepingFocus(cmdTv, shown);
+    SetEnabledKeepingFocus(cmdEndMusic, session_.musicDeadline() > 0);
 }
 
 void CluePanel::updateCountdown()

@@ -63,15 +63,15 @@ void ConsoleHeader::refresh()
 
     const ScoreEntry *undo = session_.undoTarget();
     const ScoreEntry *redo = session_.redoTarget();
-    cmdUndo->setEnabled(undo);
-    cmdRedo->setEnabled(redo);
-    cmdUndo->setText(undo ? QStringLiteral("Undo #%1: %2 %3")
-                                .arg(undo->number)
-                                .arg(session_.teamName(undo->team), SignedDollars(undo->change))
+    SetEnabledKeepingFocus(cmdUndo, undo);
+    SetEnabledKeepingFocus(cmdRedo, redo);
+    cmdUndo->setText(undo ? ButtonText(QStringLiteral("Undo #%1: %2 %3")
+                                           .arg(undo->number)
+                                           .arg(session_.teamName(undo->team), SignedDollars(undo->change)))
                           : QStringLiteral("Undo"));
-    cmdRedo->setText(redo ? QStringLiteral("Redo #%1: %2 %3")
-                                .arg(redo->number)
-                                .arg(session_.teamName(redo->team), SignedDollars(redo->change))
+    cmdRedo->setText(redo ? ButtonText(QStringLiteral("Redo #%1: %2 %3")
+                                           .arg(redo->number)
+                                           .arg(session_.teamName(redo->team), SignedDollars(redo->change)))
                           : QStringLiteral("Redo"));
     cmdUndo->setAccessibleDescription(cmdUndo->text());
     cmdRedo->setAccessibleDescription(cmdRedo->text());

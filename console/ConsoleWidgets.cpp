@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWidget>
 
 namespace pryx {
 
@@ -25,6 +26,18 @@ QPushButton *NewConsoleButton(const QString &name, const QString &text, const QS
     // console then still fits a small screen or half of one.
     button->setMinimumWidth(36);
     return button;
+}
+
+QString ButtonText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void SetEnabledKeepingFocus(QWidget *control, bool enabled)
+{
+    if (!enabled && control->hasFocus())
+        control->window()->setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
 }
 
 int ConsoleTypePixels(int screenHeight)

@@ -18,6 +18,12 @@ namespace pryx {
 
 QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &accessibleName = {});
 QPushButton *NewConsoleButton(const QString &name, const QString &text, const QString &accessibleName, QWidget *parent);
+// A button's caption from a text that may come from a set or a phone: an
+// "&" stays an "&" and never becomes a keyboard shortcut.
+QString ButtonText(QString text);
+// Turns a control on or off; one that had the focus hands it to its window
+// first, so that the focus never wanders into a typed field by itself.
+void SetEnabledKeepingFocus(QWidget *control, bool enabled);
 // Type scaled to the screen: readable at a glance from a laptop's seat.
 int ConsoleTypePixels(int screenHeight);
 QFont ScaledFont(const QFont &base, double factor, bool bold = false);

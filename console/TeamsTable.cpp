@@ -121,10 +121,11 @@ void TeamsTable::addRow(int team)
     };
     connect(row.plus, &QPushButton::clicked, this, [step] { step(false); });
     connect(row.minus, &QPushButton::clicked, this, [step] { step(true); });
-    connect(row.wager, &QLineEdit::returnPressed, this, [this, team] { commitWager(team); });
+    // A wager typed is a wager kept: Enter, Tab or a click elsewhere takes it.
+    connect(row.wager, &QLineEdit::editingFinished, this, [this, team] { commitWager(team, false); });
     for (auto [button, right] : {std::pair{row.right, true}, std::pair{row.wrong, false}})
         connect(button, &QPushButton::clicked, this, [this, team, right = right] {
-            if (commitWager(team))
+            if (commitWager(team, true))
                 PostToSession(session_, [team, right](GameSession &session) { session.judgeWager(team, right); });
         });
     connect(row.correction, &QLineEdit::returnPressed, this, [this, team] { commitCorrection(team); });
@@ -141,7 +142,7 @@ void TeamsTable::refresh()
 void TeamsTable::refreshRow(int team)
 {
     TeamRow &row = rows[size_t(team - 1)];
-    const int32_t value = session_.currentValue();
+    const int32_t value = session_.stepValue(); // nothing the step on the TV does not have
     const BuzzState &buzz = session_.buzz();
     const QString who = session_.teamName(team);
     const bool canScore = session_.canScore(team, ScoreSource::Console);
@@ -167,13 +168,14 @@ void TeamsTable::refreshRow(int team)
     row.minus->setText(value ? QStringLiteral("\u2212 ") + Dollars(value) : QStringLiteral("\u2212 value"));
     row.plus->setAccessibleName(who + QStringLiteral(": add ") + Dollars(value));
     row.minus->setAccessibleName(who + QStringLiteral(": take away ") + Dollars(value));
-    row.plus->setEnabled(canScore);
-    row.minus->setEnabled(canScore);
+    SetEnabledKeepingFocus(row.plus, canScore);
+    SetEnabledKeepingFocus(row.minus, canScore);
     const int32_t limit = session_.wagerLimit(team);
     const bool wagering = limit >= 0;
-    row.wager->setEnabled(wagering);
-    row.right->setEnabled(wagering);
-    row.wrong->setEnabled(wagering);
+    const bool judged = session_.isWagerJudged(team); // a wager is judged once
+    SetEnabledKeepingFocus(row.wager, wagering && !judged);
+    SetEnabledKeepingFocus(row.right, wagering && !judged);
+    SetEnabledKeepingFocus(row.wrong, wagering && !judged);
     row.wager->setPlaceholderText(wagering ? QStringLiteral("max ") + rules::GroupedAmount(limit) : QString());
     const int32_t wager = session_.wager(team);
     if (!row.wager->hasFocus())
@@ -204,11 +206,21 @@ void TeamsTable::scaleType(const QFont &base)
 
 // ---- Typed amounts ------------------------------------------------------------
 
-bool TeamsTable::commitWager(int team)
+// The wager the host typed in the field, taken when the field is left, on
+// Enter, or before Right and Wrong judge it (forJudging: a missing wager is
+// said). A field the host did not type in shows the session's wager already.
+// True when the team has a wager to judge.
+bool TeamsTable::commitWager(int team, bool forJudging)
 {
     if (team < 1 || team > int(rows.size()))
         return false;
-    const QString text = rows[size_t(team - 1)].wager->text().trimmed();
+    QLineEdit &edit = *rows[size_t(team - 1)].wager;
+    const QString text = edit.text().trimmed();
+    if (!edit.isModified() || (text.isEmpty() && !forJudging)) {
+        if (forJudging && session_.wager(team) < 0)
+            emit message(session_.teamName(team) + QStringLiteral(": type the wager first."));
+        return session_.wager(team) >= 0;
+    }
     const int32_t limit = session_.wagerLimit(team);
     if (text.isEmpty()) {
         emit message(session_.teamName(team) + QStringLiteral(": type the wager first."));
@@ -220,6 +232,7 @@ bool TeamsTable::commitWager(int team)
         return false;
     }
     emit message(QString());
+    edit.setModified(false);
     if (session_.wager(team) != check.amount) {
         const int32_t amount = check.amount;
         PostToSession(session_, [team, amount](GameSession &session) { session.setWager(team, amount); });
@@ -232,7 +245,9 @@ void TeamsTable::commitCorrection(int team)
     if (team < 1 || team > int(rows.size()))
         return;
     QLineEdit &edit = *rows[size_t(team - 1)].correction;
-    const std::optional<int32_t> total = ParseDollars(edit.text());
+    // Only what the host typed in the field: never a text that got there
+    // by itself.
+    const std::optional<int32_t> total = edit.isModified() ? ParseDollars(edit.text()) : std::nullopt;
     if (!total) {
         emit message(session_.teamName(team) +
                      QStringLiteral(": type the corrected score as a whole number of dollars, such as 1200 or -300."));

@@ -49,7 +49,7 @@ protected:
 private:
     void addRow(int team);
     void refreshRow(int team);
-    bool commitWager(int team);
+    bool commitWager(int team, bool forJudging);
     void commitCorrection(int team);
 
     GameSession &session_;

@@ -9,14 +9,18 @@
 #include "console/ScoreLogView.h"
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
+#include "platform/BoardKeys.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -49,6 +53,8 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
 
     FollowSession();
     BuildTeamRows();
+    // The board's remote and team keys work here too, wherever the focus is.
+    qApp->installEventFilter(this);
     log_->fill();
     Refresh();
     const GameSession &session = context_.session;
@@ -96,7 +102,7 @@ void frmConsole::BuildControls()
     right->addWidget(teams_);
     lblMessage = pryx::NewConsoleLabel(QStringLiteral("lblMessage"), this, QStringLiteral("Message"));
     lblMessage->setWordWrap(true);
-    lblMessage->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    lblMessage->setStyleSheet(QStringLiteral("QLabel { color: #8a0000; font-weight: bold; }"));
     right->addWidget(lblMessage);
     joinPanels_ = new pryx::JoinPanels(session, this, stkBody);
     right->addWidget(joinPanels_->fraJoin);
@@ -188,12 +194,6 @@ void frmConsole::BuildShortcuts()
         connect(redo, &QShortcut::activated, this,
                 [&session] { PostToSession(session, [](GameSession &s) { s.redo(); }); });
     }
-    // A presentation remote's Page Down, while the console has the focus.
-    auto *remote = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    connect(remote, &QShortcut::activated, this, [&session] {
-        if (session.isTvShown())
-            PostToSession(session, [](GameSession &s) { s.clickTv(); });
-    });
 }
 
 void frmConsole::BuildTeamRows()
@@ -265,15 +265,18 @@ void frmConsole::RefreshCommands()
     if (selected >= 0 && state != CellState::Unused) {
         const QString what = session.categoryTitle(selected % pryx::rules::kColumnCount) + QStringLiteral(" ") +
                              pryx::rules::CellCaption(selected, qBound(1, session.round(), 2));
-        cmdOverride->setText(
-            (state == CellState::InPlay ? QStringLiteral("Take out: ") : QStringLiteral("Bring back: ")) + what);
+        // A title from the set: its "&" is shown, never a shortcut.
+        const QString text =
+            (state == CellState::InPlay ? QStringLiteral("Take out: ") : QStringLiteral("Bring back: ")) + what;
+        cmdOverride->setText(pryx::ButtonText(text));
+        cmdOverride->setAccessibleName(text);
     } else {
         cmdOverride->setText(QStringLiteral("Take out / bring back"));
+        cmdOverride->setAccessibleName(cmdOverride->text());
     }
-    cmdOverride->setAccessibleName(cmdOverride->text());
-    cmdOverride->setEnabled(canOverride);
-    cmdEndRound->setEnabled(!shown);
-    cmdEndGame->setEnabled(!shown);
+    pryx::SetEnabledKeepingFocus(cmdOverride, canOverride);
+    pryx::SetEnabledKeepingFocus(cmdEndRound, !shown);
+    pryx::SetEnabledKeepingFocus(cmdEndGame, !shown);
 }
 
 void frmConsole::UpdateCountdown()
@@ -318,10 +321,16 @@ void frmConsole::ShowBuzzerProblem(const QString &text)
 
 // ---- Messages -------------------------------------------------------------------------
 
+// On a plate in the type of the teams, readable at a glance; no plate while
+// there is nothing to say.
 void frmConsole::ShowMessage(const QString &text)
 {
     lblMessage->setText(text);
     lblMessage->setAccessibleDescription(text);
+    lblMessage->setStyleSheet(text.isEmpty() ? QStringLiteral("QLabel { color: #8a0000; font-weight: bold; }")
+                                             : QStringLiteral("QLabel { color: #8a0000; font-weight: bold; "
+                                                              "background: #fff0f0; border: 2px solid #c62828; "
+                                                              "border-radius: 4px; padding: 4px 8px; }"));
 }
 
 void frmConsole::ShowPictureProblem(const QString &text)
@@ -355,6 +364,7 @@ void frmConsole::ScaleTypeToScreen()
     setFont(base);
     header_->scaleType(base);
     clue_->scaleType(base);
+    lblMessage->setFont(pryx::ScaledFont(base, 1.1, true));
     joinPanels_->scaleType(base, screenHeight);
     board_->scaleType(base);
     teams_->scaleType(base);
@@ -380,4 +390,33 @@ void frmConsole::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit finished();
+}
+
+// Page Down, Right and Space click the TV while it is shown, and the team
+// keys (with Shift: taken away) score, as on the board, wherever the focus
+// is in the console; what is typed into a field stays typing.
+bool frmConsole::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || qobject_cast<QLineEdit *>(widget))
+        return QWidget::eventFilter(watched, event);
+    const auto &key = *static_cast<QKeyEvent *>(event);
+    GameSession &session = context_.session;
+    const int shift = pryx::rules::ModifierSum(key.modifiers());
+    const bool remote = key.key() == Qt::Key_PageDown || key.key() == Qt::Key_Right || key.key() == Qt::Key_Space;
+    if (remote && shift == 0 && session.isTvShown()) {
+        PostToSession(session, [](GameSession &s) { s.clickTv(); });
+        return true;
+    }
+    const pryx::rules::KeyAction action =
+        pryx::rules::InterpretKey(pryx::BoardKeyCodeOf(key), shift, session.currentValue(), session.teams());
+    if (action.command == pryx::rules::KeyCommand::Score) {
+        const int team = action.team;
+        const bool subtract = action.delta < 0;
+        PostToSession(session, [team, subtract](GameSession &s) { s.teamKey(team, subtract); });
+        return true;
+    }
+    return action.consumed || QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 # A tour of every screen of the real program under Xvfb (1280 x 800) with a
 # light window manager, driven by xdotool, with a screenshot of each screen:
 #   tools/tour.sh OUTPUT_FOLDER [BUILD_DIR]      (BUILD_DIR defaults to build)
+# The daily doubles come from PRYX_RANDOM_SEED (2026 unless set), the same in
+# every tour.
 # OUTPUT_FOLDER/metainfo/ gets the four the software centres' metainfo names
 # (app/desktop/screenshots/ keeps them).
 # The sounds play for their real length on OpenAL's null output, so the tour
@@ -178,7 +180,9 @@ chmod +x "$work/tour-inside.sh"
 mkdir -p "$work/home/Documents"
 mkdir -m 700 "$work/runtime"
 echo "screenshots in $shots:"
+# The same daily doubles in every tour, so that two tours' screenshots compare.
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" ALSOFT_DRIVERS=null \
+    PRYX_RANDOM_SEED="${PRYX_RANDOM_SEED:-2026}" \
     xvfb-run -a -s "-screen 0 1280x800x24" "$work/tour-inside.sh" "$program" "$shots" "$work"
 
 # The metainfo's screenshots, under the names it gives them.

@@ -60,6 +60,8 @@ QString RefusalText(Refusal refusal)
         return QStringLiteral("The wager is outside the team's limit");
     case Refusal::NoWagerTyped:
         return QStringLiteral("Type the wager first");
+    case Refusal::AlreadyJudged:
+        return QStringLiteral("The wager was judged already");
     case Refusal::OutOfRange:
         return QStringLiteral("That score is too large");
     case Refusal::NothingToUndo:
@@ -79,6 +81,7 @@ QString RefusalText(Refusal refusal)
 GameSession::GameSession(QObject *parent) : QObject(parent)
 {
     wagers_.fill(-1);
+    wagerJudgements_.fill(-1);
     random_ = &ownRandom_;
     qRegisterMetaType<ScoreEntry>();
     qRegisterMetaType<CellState>();
@@ -123,6 +126,8 @@ void GameSession::resetGame(int teams, const QString &setPath)
     musicDeadline_ = 0;
     gameStartedAt_ = nowMs();
     wagers_.fill(-1);
+    wagerJudgements_.fill(-1);
+    valueForClue_ = false;
     log_.clear();
     undoable_.clear();
     undone_.clear();
@@ -289,6 +294,20 @@ bool GameSession::titleShown(int column) const
 int32_t GameSession::wager(int team) const
 {
     return team >= 1 && team <= teams_ ? wagers_[size_t(team - 1)] : -1;
+}
+
+bool GameSession::isWagerJudged(int team) const
+{
+    if (team < 1 || team > teams_)
+        return false;
+    const int index = wagerJudgements_[size_t(team - 1)];
+    return index >= 0 && undoable_.contains(index);
+}
+
+int32_t GameSession::stepValue() const
+{
+    const bool wagerClueOnTv = tvShown_ && clueOpen_ && (clue_.dailyDouble || clue_.final);
+    return wagerClueOnTv && !valueForClue_ ? 0 : currentValue_;
 }
 
 int32_t GameSession::wagerLimit(int team) const

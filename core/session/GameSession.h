@@ -153,6 +153,13 @@ public:
     int32_t wager(int team) const;
     // The most the team may wager on the clue in play (-1: no wager now).
     int32_t wagerLimit(int team) const;
+    // The team's wager on this clue has been judged (and not undone since):
+    // a wager is judged once.
+    bool isWagerJudged(int team) const;
+    // What one step of a team adds at this moment: the current value, or 0
+    // while the TV shows a daily double or the final at a step that has no
+    // value of its own yet (the zoom, the final's picture).
+    int32_t stepValue() const;
 
     // The score log, oldest first.
     const QVector<ScoreEntry> &scoreLog() const { return log_; }
@@ -289,6 +296,8 @@ private:
 
     qint64 gameStartedAt_ = 0;
     std::array<int32_t, 10> wagers_;
+    std::array<int, 10> wagerJudgements_; // the log index of each team's judged wager, -1: none
+    bool valueForClue_ = false;           // the current value belongs to the clue open
     QVector<ScoreEntry> log_;
     QVector<int> undoable_; // log indexes, the newest last
     QVector<int> undone_;   // log indexes undone, the newest last

@@ -37,6 +37,7 @@ Outcome GameSession::chooseCell(int cell)
     Clue clue = book_.cellClue(play_.CurrentRound, cell, dailyDouble);
     clue.category = titles_[size_t(cell % rules::kColumnCount)];
     openClue(clue);
+    valueForClue_ = !dailyDouble; // a daily double's steps are of 100, from its picture on
     if (dailyDouble)
         emit cueRequested(Cue::DailyDouble);
     setTv({TvStep::Nothing, 0});
@@ -62,6 +63,7 @@ Outcome GameSession::clickTv()
     case TvStep::FinalPicture:
         setTv({TvStep::Nothing, 0});
         setCurrentValue(100);
+        valueForClue_ = true;
         startStep({StepKind::FinalCategory, rules::kFinalCell});
         break;
     case TvStep::FinalCategory:
@@ -102,6 +104,7 @@ void GameSession::stepDone(const Step &step)
     case StepKind::ZoomToDailyDouble:
         setTv({TvStep::DailyDoublePicture, step.cell});
         setCurrentValue(100);
+        valueForClue_ = true;
         setCell(step.cell, CellState::Taken);
         return;
     case StepKind::DailyDoubleAnswer:
@@ -155,6 +158,7 @@ void GameSession::noteClick(qint64 seconds)
 void GameSession::openClue(const Clue &clue)
 {
     clearWagers();
+    valueForClue_ = false;
     pictureProblem_.clear();
     clue_ = clue;
     clueOpen_ = true;

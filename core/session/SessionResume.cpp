@@ -64,6 +64,8 @@ void GameSession::restore(const SessionSnapshot &game)
         currentValue_ = 100;
     else
         currentValue_ = clue_.value;
+    // The final at its picture has no value of its own yet.
+    valueForClue_ = !(clueOpen_ && clue_.final);
     lastClickTime_ = nowSeconds();
     nextClickAt_ = (lastClickTime_ + 3) * 1000;
     if (clueOpen_ && clue_.final) {

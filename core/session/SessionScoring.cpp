@@ -41,9 +41,12 @@ GameSession::ScoreDecision GameSession::decideScore(int team, bool subtract, Sco
             decision.judgesBuzz = true;
             return decision;
         }
-        // The console also scores while the TV shows a daily double or the final.
+        // The console also scores while the TV shows a daily double or the
+        // final, once the step on the TV has a value of its own.
         if (!(console && clueOpen_ && (clue_.dailyDouble || clue_.final)))
             return refuse(Refusal::TvShown);
+        if (!valueForClue_)
+            return refuse(Refusal::NoValue);
     }
     if (currentValue_ == 0)
         return refuse(Refusal::NoValue);
@@ -107,7 +110,10 @@ Outcome GameSession::judgeWager(int team, bool right)
     const int32_t amount = wager(team);
     if (amount < 0)
         return {Refusal::NoWagerTyped};
+    if (isWagerJudged(team))
+        return {Refusal::AlreadyJudged};
     changeScore(team, right ? amount : -amount, ScoreReason::TypedWager);
+    wagerJudgements_[size_t(team - 1)] = int(log_.size()) - 1;
     return {};
 }
 
@@ -214,6 +220,7 @@ void GameSession::announce(const ScoreEntry &entry)
 
 void GameSession::clearWagers()
 {
+    wagerJudgements_.fill(-1);
     for (int team = 1; team <= int(wagers_.size()); ++team) {
         if (wagers_[size_t(team - 1)] == -1)
             continue;

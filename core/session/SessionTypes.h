@@ -130,21 +130,22 @@ enum class GameEnd {
 // Why the session did not do what a command asked.
 enum class Refusal {
     None,
-    NoGame,       // no game is running
-    NotReady,     // the game is starting (the opening cue plays)
-    Busy,         // a step is being shown
-    TvShown,      // the TV covers the board
-    TvHidden,     // the TV is not shown
-    TooSoon,      // the 3-second rule
-    NoSuchCell,   // not a cell of the board
-    NotInPlay,    // the cell is not in play
-    NoTeams,      // the game keeps no scores
-    NoSuchTeam,   // the team is not in the game
-    NoValue,      // no clue chosen yet: a team key adds nothing
-    NoWagerNow,   // neither a daily double nor the final
-    WagerInvalid, // below 0 or above the team's limit
-    NoWagerTyped, // judging needs a wager
-    OutOfRange,   // a corrected score outside 32 bits
+    NoGame,        // no game is running
+    NotReady,      // the game is starting (the opening cue plays)
+    Busy,          // a step is being shown
+    TvShown,       // the TV covers the board
+    TvHidden,      // the TV is not shown
+    TooSoon,       // the 3-second rule
+    NoSuchCell,    // not a cell of the board
+    NotInPlay,     // the cell is not in play
+    NoTeams,       // the game keeps no scores
+    NoSuchTeam,    // the team is not in the game
+    NoValue,       // no clue chosen yet: a team key adds nothing
+    NoWagerNow,    // neither a daily double nor the final
+    WagerInvalid,  // below 0 or above the team's limit
+    NoWagerTyped,  // judging needs a wager
+    AlreadyJudged, // a wager is judged once
+    OutOfRange,    // a corrected score outside 32 bits
     NothingToUndo,
     NothingToRedo,
     NoMusic,  // the thinking music does not play

@@ -338,7 +338,8 @@ void ConsoleTest::dailyDoubleWager()
     }
     g.type(g.row(1).wager, QStringLiteral("400"));
     QCOMPARE(g.session().wager(1), 400);
-    QVERIFY(console->lblWagers->text().contains(QStringLiteral("Team 1 $400")));
+    // A team and its wager never part at the end of a line.
+    QVERIFY(console->lblWagers->text().contains(QStringLiteral("Team\u00a01\u00a0$400")));
     // The room does not see the wager.
     for (QLabel *label : g.board->findChildren<QLabel *>())
         QVERIFY2(!label->text().contains(QStringLiteral("400")), qPrintable(label->objectName()));
@@ -359,7 +360,7 @@ void ConsoleTest::dailyDoubleWager()
     QCOMPARE(g.session().scoreLog().last().reason, pryx::ScoreReason::Wager);
 
     // A wager applied wrong, typed and applied in one go.
-    g.row(2).wager->setText(QStringLiteral("500"));
+    QTest::keyClicks(g.row(2).wager, QStringLiteral("500"));
     g.click(g.row(2).wrong);
     QCOMPARE(g.session().score(2), -600);
     // The next clue takes no wager.
