@@ -271,7 +271,10 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
     QTest::addColumn<pryx::SessionSnapshot>("game");
     pryx::SessionSnapshot start;
     start.teams = 0;
+    start.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                    QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
     start.cells = Cells("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+    start.dailyDoubles = {0, 29};
     QTest::newRow("a fresh board without teams") << start;
 
     pryx::SessionSnapshot final;
@@ -292,9 +295,9 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
                   QString(),
                   QStringLiteral("{\"e\":\"over\",\"v\":1}"),
                   QString(QChar(0))};
-    odd.cells = Cells("tototototototototototototototo");
-    odd.dailyDoubles = {-1, -1};
-    odd.clearedCells = -3; // the host's overrides can bring back more cells than were off
+    odd.cells = Cells("totutototutototutototutototuto"); // column 3 has no category
+    odd.dailyDoubles = {5, 29};
+    odd.clearedCells = 30;
     odd.clue = {1, 29, {}, 500, {}, {}, true, false};
     QTest::newRow("titles that look like JSON") << odd;
 }
