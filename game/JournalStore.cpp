@@ -8,11 +8,11 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pryx {
 

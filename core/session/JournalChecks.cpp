@@ -63,11 +63,11 @@ QString ImpossibleDailyDoubles(const SessionSnapshot &game, int untitledColumns)
         if (cell < 0 || cell >= rules::kCellCount || !Titled(game, cell))
             return QStringLiteral("a daily double lies outside the categories");
     const bool one = untitledColumns >= kUntitledForOneDailyDouble;
-    if (one != (game.dailyDoubles[0] == game.dailyDoubles[1]))
-        return QStringLiteral("a round of %1 categories has %2 daily doubles")
-            .arg(rules::kColumnCount - untitledColumns)
-            .arg(one ? QStringLiteral("two") : QStringLiteral("one"));
-    return QString();
+    if (one == (game.dailyDoubles[0] == game.dailyDoubles[1]))
+        return QString();
+    const int categories = rules::kColumnCount - untitledColumns;
+    return one ? QStringLiteral("a round of %1 categories has two daily doubles").arg(categories)
+               : QStringLiteral("a round of %1 categories has one daily double").arg(categories);
 }
 
 // Unused columns count five cells each, taken and removed cells one; the
@@ -197,7 +197,9 @@ QString ImpossibleClue(const SessionSnapshot &before, const Clue &clue)
     if (clue.round != before.round)
         return QStringLiteral("a clue of %1 in %2").arg(RoundName(clue.round), RoundName(before.round));
     if (!clue.final && clue.cell >= 0 && before.cells[size_t(clue.cell)] != CellState::InPlay)
-        return QStringLiteral("cell %1 is chosen while %2").arg(clue.cell).arg(StateWord(before.cells[size_t(clue.cell)]));
+        return QStringLiteral("cell %1 is chosen while %2")
+            .arg(clue.cell)
+            .arg(StateWord(before.cells[size_t(clue.cell)]));
     return QString();
 }
 
@@ -238,7 +240,11 @@ QString ImpossibleScore(const SessionSnapshot &before, int team, qint64 delta, q
         return QStringLiteral("team %1 is not in the game").arg(team);
     const qint64 score = before.scores[size_t(team - 1)];
     if (score + delta != total)
-        return QStringLiteral("team %1's score of %2 changed by %3 is not %4").arg(team).arg(score).arg(delta).arg(total);
+        return QStringLiteral("team %1's score of %2 changed by %3 is not %4")
+            .arg(team)
+            .arg(score)
+            .arg(delta)
+            .arg(total);
     return QString();
 }
 

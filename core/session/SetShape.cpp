@@ -41,8 +41,8 @@ SetShape ReadSetShape(const ProfileSnapshot &set)
     SetShape shape;
     for (int round = 1; round <= 2; ++round)
         shape.rounds[size_t(round - 1)] = ReadNormalRound(set, round, shape.titles[size_t(round - 1)]);
-    shape.rounds[2] = set.lookup(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory) !=
-                      rules::kNoCategory;
+    shape.rounds[2] =
+        set.lookup(rules::kFinalSection, QStringLiteral("Category"), rules::kNoCategory) != rules::kNoCategory;
     return shape;
 }
 
