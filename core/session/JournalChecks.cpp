@@ -15,6 +15,12 @@ QString RoundName(int round)
     return round == kFinalRound ? QStringLiteral("the final round") : QStringLiteral("round %1").arg(round);
 }
 
+// "round 2", "final round": after "no".
+QString RoundNoun(int round)
+{
+    return round == kFinalRound ? QStringLiteral("final round") : QStringLiteral("round %1").arg(round);
+}
+
 QString StateWord(CellState state)
 {
     switch (state) {
@@ -186,7 +192,7 @@ QString ImpossibleRound(const SessionSnapshot &before, bool first, const Session
 QString NotTheSetsRound(const SessionSnapshot &game, const SetShape &set)
 {
     if (!set.has(game.round))
-        return QStringLiteral("the set has no %1").arg(RoundName(game.round));
+        return QStringLiteral("the set has no %1").arg(RoundNoun(game.round));
     return NotTheSetsTitles(game, set);
 }
 

@@ -137,8 +137,8 @@ void JournalStoreTest::whatStandsAtTheJournalsName()
 
     QString error;
     QString keptAs;
-    QVERIFY(ReturnsWithoutWaitingOnPipes([&] { keptAs = f.store.moveAside(QStringLiteral("unreadable"), &error); },
-                                         pipes));
+    QVERIFY(
+        ReturnsWithoutWaitingOnPipes([&] { keptAs = f.store.moveAside(QStringLiteral("unreadable"), &error); }, pipes));
     QVERIFY2(!keptAs.isEmpty(), qPrintable(error));
     QVERIFY(QFileInfo(keptAs).fileName().startsWith(QStringLiteral("game.journal.unreadable-")));
     QCOMPARE(TypeAt(keptAs), type);
@@ -179,7 +179,8 @@ void JournalStoreTest::whatStandsAtTheLocksName()
              "locking waited on a pipe");
     QVERIFY(!lock);
     QVERIFY(!busy);
-    QCOMPARE(error, QStringLiteral("cannot create %1: Not a regular file").arg(QDir::toNativeSeparators(f.store.lockPath())));
+    QCOMPARE(error,
+             QStringLiteral("cannot create %1: Not a regular file").arg(QDir::toNativeSeparators(f.store.lockPath())));
     f.checkElsewhereUntouched(what);
 }
 
