@@ -46,8 +46,10 @@ private:
 // where data lives); the names in it never are.
 int OpenFolder(const QString &folder)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        errno = ENOENT;
         return -1;
+    }
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
