@@ -1,8 +1,11 @@
 // ReadJournal on arbitrary bytes: never a crash, a hang or a reading without
 // its reason; a game that reads as resumable is in range for the board, and
-// written back as a resumed game it reads back the same.
+// written back as a resumed game it reads back the same. Read against a set,
+// the same bytes give the same game or are refused with a reason.
+#include "core/questionset/ProfileReader.h"
 #include "core/session/JournalFormat.h"
 #include "core/session/JournalReader.h"
+#include "core/session/SetShape.h"
 
 #include <cstdlib>
 
@@ -14,6 +17,17 @@ bool SurvivesUtf8(const QString &text)
     return QString::fromUtf8(text.toUtf8()) == text;
 }
 
+// The shape of the corpus's journal's set: two rounds of six and a final.
+const pryx::SetShape &CorpusSet()
+{
+    static const pryx::SetShape shape = pryx::ReadSetShape(pryx::ProfileSnapshot(
+        "[Round1]\r\nCategory0=World Capitals\r\nCategory1=Animal Kingdom\r\nCategory2=Science Basics\r\n"
+        "Category3=Inventions\r\nCategory4=Food & Drink\r\nCategory5=Sports\r\n[Round2]\r\nCategory0=A\r\n"
+        "Category1=B\r\nCategory2=C\r\nCategory3=D\r\nCategory4=E\r\nCategory5=F\r\n[Final]\r\n"
+        "Category=Last\r\n"));
+    return shape;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -21,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes(data, qsizetype(size));
     const pryx::JournalReading reading = pryx::ReadJournal(bytes);
     if (reading.status == pryx::JournalStatus::Unreadable && reading.problem.isEmpty())
+        std::abort();
+    const pryx::JournalReading checked = pryx::ReadJournal(bytes, CorpusSet());
+    if (checked.status == pryx::JournalStatus::Unreadable
+            ? checked.problem.isEmpty()
+            : checked.status != reading.status || !(checked.game == reading.game))
         std::abort();
     if (reading.status != pryx::JournalStatus::Resumable)
         return 0;

@@ -1,136 +1,34 @@
 #include "game/GameJournal.h"
 
+#include "core/questionset/SafeFile.h"
 #include "core/session/GameSession.h"
 #include "core/session/JournalFormat.h"
-#include "core/session/PlayState.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QMetaObject>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace pryx {
 
 namespace {
 
-const QString kJournalFile = QStringLiteral("game.journal");
-
-// A new or renamed file is only safe once its folder's entry is on disk too.
-// Some file systems cannot sync a folder; the file itself is synced anyway.
-void SyncFolder(const QString &folder)
+QString Native(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-// ---- JournalStore -----------------------------------------------------------
-
-QString JournalStore::folder() const
-{
-    return folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : folder_;
-}
-
-QString JournalStore::journalPath() const
-{
-    const QString base = folder();
-    return base.isEmpty() ? QString() : QDir(base).filePath(kJournalFile);
-}
-
-QString JournalStore::lockPath() const
-{
-    const QString path = journalPath();
-    return path.isEmpty() ? QString() : path + QStringLiteral(".lock");
-}
-
-JournalStore::Found JournalStore::inspect() const
-{
-    Found found;
-    const QString path = journalPath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return found;
-    QLockFile lock(lockPath());
-    lock.setStaleLockTime(0); // held for a whole game; only a dead holder frees it
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
-        found.busy = true;
-        return found;
-    }
-    found.present = true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        found.reading.status = JournalStatus::Unreadable;
-        found.reading.problem = file.errorString();
-        return found;
-    }
-    if (file.size() > kJournalByteLimit) {
-        found.reading.status = JournalStatus::Unreadable;
-        found.reading.problem = QStringLiteral("it is too large");
-        return found;
-    }
-    const QByteArray bytes = file.read(kJournalByteLimit + 1);
-    found.reading = ReadJournal(bytes);
-    return found;
-}
-
-QString JournalStore::moveAside(const QString &why, QString *error) const
-{
-    const QString path = journalPath();
-    const QString stem = path + QLatin1Char('.') + why + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n < 1000; ++n) {
-        const QString target = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
-        // link() then unlink(): unlike rename() it never replaces a file already there.
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0) {
-            ::unlink(QFile::encodeName(path).constData());
-            SyncFolder(folder());
-            return target;
-        }
-        if (errno == EEXIST)
-            continue;
-        // File systems without hard links: rename, having checked the name is free.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV) {
-            if (QFileInfo::exists(target))
-                continue;
-            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0) {
-                SyncFolder(folder());
-                return target;
-            }
-        }
-        if (error)
-            *error = SystemError();
-        return QString();
-    }
-    if (error)
-        *error = QStringLiteral("no free name beside it");
-    return QString();
-}
-
-bool JournalStore::discard() const
-{
-    const QString path = journalPath();
-    return path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path);
-}
-
-// ---- GameJournal ------------------------------------------------------------
-
 GameJournal::GameJournal(GameSession &session, JournalStore &store, QObject *parent)
-    : QObject(parent), session_(session), store_(store), recorder_(session)
+    : QObject(parent), session_(session), store_(store),
+      // Told on the sync thread, handled on the game's.
+      sync_([this](uint64_t file, int error) {
+          QMetaObject::invokeMethod(
+              this, [this, file, error] { syncFailed(file, error); }, Qt::QueuedConnection);
+      }),
+      recorder_(session)
 {
     connect(&recorder_, &JournalRecorder::started, this, &GameJournal::begin);
     connect(&recorder_, &JournalRecorder::resumed, this, &GameJournal::resume);
@@ -142,12 +40,9 @@ GameJournal::GameJournal(GameSession &session, JournalStore &store, QObject *par
     });
 }
 
-GameJournal::~GameJournal()
-{
-    // The program ends with a game on the board: its journal stays.
-    file_.close();
-    unlock();
-}
+// The program ends with a game on the board: its journal stays, synced as
+// the sync thread stops, and then the lock goes.
+GameJournal::~GameJournal() = default;
 
 QString GameJournal::takeFailureToReport()
 {
@@ -157,67 +52,59 @@ QString GameJournal::takeFailureToReport()
     return failure_;
 }
 
-bool GameJournal::lock()
-{
-    const QString lockPath = store_.lockPath();
-    if (lockPath.isEmpty()) {
-        fail(QStringLiteral("there is no folder for the game's data"));
-        return false;
-    }
-    if (!QDir().mkpath(store_.folder())) {
-        fail(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(store_.folder())));
-        return false;
-    }
-    lock_ = std::make_unique<QLockFile>(lockPath);
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0))
-        return true;
-    const bool busy = lock_->error() == QLockFile::LockFailedError;
-    lock_.reset();
-    fail(busy ? QStringLiteral("another copy of the game is running and keeps its journal")
-              : QStringLiteral("cannot write into %1").arg(QDir::toNativeSeparators(store_.folder())));
-    return false;
-}
-
 void GameJournal::unlock()
 {
-    if (lock_)
-        lock_->unlock();
     lock_.reset();
+}
+
+void GameJournal::stopWriting(bool keep)
+{
+    if (fd_ < 0)
+        return;
+    sync_.close(keep);
+    fd_ = -1;
 }
 
 // Whatever the last game left is closed and forgotten, and the folder is
 // locked for the game that starts or resumes.
 bool GameJournal::startAfresh()
 {
-    file_.close();
+    stopWriting(true);
     unlock();
     ownsFile_ = finished_ = leftResumable_ = false;
     failure_.clear();
-    return lock();
+    QString error;
+    bool busy = false;
+    lock_ = store_.lock(&error, &busy);
+    if (!lock_)
+        fail(error);
+    return lock_ != nullptr;
+}
+
+void GameJournal::follow(const JournalStore::Opened &opened)
+{
+    fd_ = opened.fd;
+    file_ = sync_.open(opened.fd, opened.folderFd, store_.sync());
 }
 
 void GameJournal::begin(const QByteArray &firstLines)
 {
     if (!startAfresh())
         return;
-    const QString path = store_.journalPath();
     // A journal still there was kept by the host for later: it is moved
     // aside, never written over.
-    if (QFileInfo::exists(path)) {
-        QString error;
-        if (store_.moveAside(QStringLiteral("kept"), &error).isEmpty()) {
-            fail(QStringLiteral("the journal of an earlier game is in the way (%1)").arg(error));
-            return;
-        }
+    QString error;
+    if (store_.exists() && store_.moveAside(QStringLiteral("kept"), &error).isEmpty()) {
+        fail(QStringLiteral("the journal of an earlier game is in the way (%1)").arg(error));
+        return;
     }
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), file_.errorString()));
+    const JournalStore::Opened opened = store_.create();
+    if (opened.fd < 0) {
+        fail(opened.error);
         return;
     }
     ownsFile_ = true;
-    SyncFolder(store_.folder());
+    follow(opened);
     append(firstLines);
 }
 
@@ -228,57 +115,40 @@ void GameJournal::resume(const QByteArray &resumedLine)
     // The journal on disk is this game's from here: should it fail to follow
     // the resumed game, it goes rather than offer an older state later.
     ownsFile_ = true;
-    const QString path = store_.journalPath();
+    const JournalStore::Opened opened = store_.reopen();
+    if (opened.fd < 0) {
+        fail(opened.error);
+        return;
+    }
     // The whole lines written so far stay (a cut-short one goes), then the
-    // game as it is resumed; the file is replaced in one step.
-    QByteArray content;
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.size() <= kJournalByteLimit) {
-        content = old.read(kJournalByteLimit);
-        content.truncate(content.lastIndexOf('\n') + 1);
+    // game as it is resumed. Should the program die in between, the whole
+    // lines still give the same game.
+    QByteArray kept = opened.content;
+    kept.truncate(kept.lastIndexOf('\n') + 1);
+    QByteArray lines = resumedLine;
+    if (ReadJournal(kept).status != JournalStatus::Resumable) {
+        kept.clear();
+        lines.prepend(journal::SetLine(session_.setPath(), journal::FileSha256(session_.setPath())));
     }
-    old.close();
-    if (ReadJournal(content).status != JournalStatus::Resumable)
-        content = journal::SetLine(session_.setPath(), journal::FileSha256(session_.setPath()));
-    content += resumedLine;
-    if (!writeWhole(content))
-        return;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file_.errorString()));
+    follow(opened);
+    if (::ftruncate(fd_, off_t(kept.size())) != 0) {
+        fail(QStringLiteral("cannot write %1: %2").arg(Native(store_.journalPath()), ErrorFromNumber(errno).text));
         return;
     }
-}
-
-bool GameJournal::writeWhole(const QByteArray &content)
-{
-    const QString path = store_.journalPath();
-    QSaveFile save(path);
-    save.setDirectWriteFallback(false);
-    if (!save.open(QIODevice::WriteOnly) || save.write(content) != content.size() || !save.flush() ||
-        ::fsync(save.handle()) != 0 || !save.commit()) {
-        const QString error = save.errorString();
-        save.cancelWriting();
-        fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    SyncFolder(store_.folder());
-    return true;
+    append(lines);
 }
 
 void GameJournal::append(const QByteArray &line)
 {
-    if (!file_.isOpen())
+    if (fd_ < 0)
         return;
-    if (file_.write(line) != line.size()) {
-        fail(
-            QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
+    // One write for the whole line: in the kernel once it returns, so a
+    // process that dies keeps it; the sync thread takes it to the disk.
+    if (!WriteAll(fd_, line.constData(), line.size())) {
+        fail(QStringLiteral("cannot write %1: %2").arg(Native(store_.journalPath()), ErrorFromNumber(errno).text));
         return;
     }
-    // Unbuffered: the line went to the system in one write; now to the disk.
-    if (::fdatasync(file_.handle()) != 0)
-        fail(QStringLiteral("cannot write %1 to the disk: %2")
-                 .arg(QDir::toNativeSeparators(file_.fileName()), SystemError()));
+    sync_.written();
 }
 
 void GameJournal::finish(const QByteArray &line)
@@ -289,15 +159,25 @@ void GameJournal::finish(const QByteArray &line)
 
 void GameJournal::closed()
 {
-    const bool wasWriting = file_.isOpen();
-    file_.close();
+    const bool wasWriting = fd_ >= 0;
+    // A game that ended leaves nothing to resume, so nothing to sync. Should
+    // the removal fail, its last line still marks it as ended.
+    stopWriting(!finished_);
     leftResumable_ = wasWriting && !finished_;
-    // A game that ended leaves nothing to resume. Should the removal fail,
-    // its last line still marks it as ended.
     if (wasWriting && finished_)
-        QFile::remove(store_.journalPath());
+        store_.discard();
     ownsFile_ = false;
     unlock();
+}
+
+void GameJournal::syncFailed(uint64_t file, int error)
+{
+    // Only the journal being written stops; one whose game has gone keeps
+    // what the kernel holds of it.
+    if (fd_ < 0 || file != file_)
+        return;
+    fail(QStringLiteral("cannot write %1 to the disk: %2")
+             .arg(Native(store_.journalPath()), ErrorFromNumber(error).text));
 }
 
 void GameJournal::fail(const QString &why)
@@ -305,10 +185,10 @@ void GameJournal::fail(const QString &why)
     failure_ = why;
     // What is on disk no longer follows the game: rather no journal than one
     // that would resume an older state.
-    if (file_.isOpen() || ownsFile_) {
-        file_.close();
-        QFile::remove(store_.journalPath());
-    }
+    const bool writing = fd_ >= 0;
+    stopWriting(false);
+    if (writing || ownsFile_)
+        store_.discard();
     ownsFile_ = false;
     unlock();
 }

@@ -2,8 +2,11 @@
 // whether to resume it, and what the host learns about its journal.
 #include "select/frmSelect.h"
 
+#include "core/questionset/Catalogue.h"
+#include "core/questionset/ProfileReader.h"
 #include "core/rules/PlayRules.h"
 #include "core/session/JournalFormat.h"
+#include "core/session/SetShape.h"
 #include "game/GameContext.h"
 #include "game/GameJournal.h"
 #include "platform/Prompts.h"
@@ -24,6 +27,23 @@ QString WhereTheGameStood(const pryx::SessionSnapshot &game)
     if (!scores.isEmpty())
         text += QStringLiteral("; ") + scores.join(QStringLiteral(", "));
     return text;
+}
+
+// The host is told, and the journal kept beside it under another name.
+void SetAsideUnreadable(pryx::JournalStore &store, pryx::Prompts &prompts, const QString &problem, QWidget *parent)
+{
+    QString error;
+    const QString keptAs = store.moveAside(QStringLiteral("unreadable"), &error);
+    const QString text =
+        keptAs.isEmpty()
+            ? QStringLiteral("The journal of an earlier game, %1, cannot be read (%2), so that game cannot be "
+                             "resumed. It could not be moved aside either (%3), so it stays as it is and new "
+                             "games are not journaled until it is moved away.")
+                  .arg(QDir::toNativeSeparators(store.journalPath()), problem, error)
+            : QStringLiteral("The journal of an earlier game cannot be read (%1), so that game cannot be "
+                             "resumed. It was kept as %2.")
+                  .arg(problem, QDir::toNativeSeparators(keptAs));
+    prompts.tell(text, pryx::PromptIcon::Exclamation, pryx::kProgramTitle, parent);
 }
 
 } // namespace
@@ -47,39 +67,31 @@ void frmSelect::OfferResume()
     const pryx::JournalStore::Found found = store->inspect();
     if (!found.present)
         return; // none, or another copy of the game is playing it
-    const pryx::JournalReading &reading = found.reading;
-    switch (reading.status) {
+    switch (found.reading.status) {
     case pryx::JournalStatus::Empty:
     case pryx::JournalStatus::NotStarted:
     case pryx::JournalStatus::Finished:
         store->discard(); // nothing in it to resume
         return;
-    case pryx::JournalStatus::Unreadable: {
-        QString error;
-        const QString keptAs = store->moveAside(QStringLiteral("unreadable"), &error);
-        const QString text =
-            keptAs.isEmpty()
-                ? QStringLiteral("The journal of an earlier game, %1, cannot be read (%2), so that game cannot be "
-                                 "resumed. It could not be moved aside either (%3), so it stays as it is and new "
-                                 "games are not journaled until it is moved away.")
-                      .arg(QDir::toNativeSeparators(store->journalPath()), reading.problem, error)
-                : QStringLiteral("The journal of an earlier game cannot be read (%1), so that game cannot be "
-                                 "resumed. It was kept as %2.")
-                      .arg(reading.problem, QDir::toNativeSeparators(keptAs));
-        prompts.tell(text, pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
+    case pryx::JournalStatus::Unreadable:
+        SetAsideUnreadable(*store, prompts, found.reading.problem, this);
         return;
-    }
     case pryx::JournalStatus::Resumable:
         break;
     }
 
     // The set is taken from the catalogue, never from the journal: the path
-    // written there is only compared, and the bytes must be the same.
-    QListWidgetItem *entry = EntryOfPath(reading.setPath);
+    // written there is only compared, and the bytes must be the same. They
+    // are read once, for the comparison and for the rounds the game is
+    // checked against.
+    const pryx::JournalReading &unchecked = found.reading; // without the set
+    QListWidgetItem *entry = EntryOfPath(unchecked.setPath);
     const QString path = entry ? ResolveSetPath(*entry) : QString();
-    const QString name = entry ? entry->text().section(QLatin1Char('\t'), 0, 0) : QFileInfo(reading.setPath).fileName();
-    const bool sameSet = entry && !reading.setSha256.isEmpty() &&
-                         pryx::journal::FileSha256(path) == reading.setSha256 &&
+    const QString name =
+        entry ? entry->text().section(QLatin1Char('\t'), 0, 0) : QFileInfo(unchecked.setPath).fileName();
+    const pryx::ProfileSnapshot set = entry ? pryx::ProfileSnapshot::Read(path) : pryx::ProfileSnapshot();
+    const bool sameSet = entry && !unchecked.setSha256.isEmpty() && !set.error() &&
+                         pryx::journal::Sha256Hex(set.bytes()) == unchecked.setSha256 &&
                          pryx::IsValidDescription(pryx::SetDescription(path));
     pryx::PromptRequest question;
     question.buttons = pryx::PromptButtons::YesNo;
@@ -94,6 +106,12 @@ void frmSelect::OfferResume()
                 .arg(name, entry ? QStringLiteral("has changed since") : QStringLiteral("can no longer be found"));
         if (prompts.ask(question) == pryx::PromptAnswer::Yes)
             store->discard();
+        return;
+    }
+    // A game the set and the rules of play rule out is not offered.
+    const pryx::JournalReading reading = pryx::ReadJournal(found.bytes, pryx::ReadSetShape(set));
+    if (reading.status != pryx::JournalStatus::Resumable) {
+        SetAsideUnreadable(*store, prompts, reading.problem, this);
         return;
     }
     question.icon = pryx::PromptIcon::Question;

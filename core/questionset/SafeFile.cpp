@@ -118,37 +118,48 @@ FileError NotRegularFileError()
 
 // ---- Reading -------------------------------------------------------------------
 
+int OpenRegularFile(int folderFd, const QByteArray &name, int flags, FinalLink link, FileError &error,
+                    struct stat *info, mode_t mode)
+{
+    if (name.isEmpty() || name.contains('\0')) {
+        error = ErrorFromNumber(ENOENT);
+        return -1;
+    }
+    flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (link == FinalLink::Refuse)
+        flags |= O_NOFOLLOW;
+    const int fd = ::openat(folderFd, name.constData(), flags, mode);
+    if (fd < 0) {
+        // O_NOFOLLOW says ELOOP for a link: no ordinary file is there.
+        error = errno == ELOOP && link == FinalLink::Refuse ? NotRegularFileError() : ErrorFromNumber(errno);
+        return -1;
+    }
+    struct stat opened {};
+    FileError refused;
+    if (::fstat(fd, &opened) != 0)
+        refused = ErrorFromNumber(errno);
+    else if (S_ISDIR(opened.st_mode))
+        refused = ErrorFromNumber(EISDIR);
+    else if (!S_ISREG(opened.st_mode))
+        refused = NotRegularFileError();
+    if (refused) {
+        ::close(fd);
+        error = refused;
+        return -1;
+    }
+    if (info)
+        *info = opened;
+    return fd;
+}
+
 RegularFileReader::RegularFileReader(const QString &path)
 {
-    open(AT_FDCWD, NativeName(path));
+    fd_ = OpenRegularFile(AT_FDCWD, NativeName(path), O_RDONLY, FinalLink::Follow, error_, &info_);
 }
 
-RegularFileReader::RegularFileReader(int folderFd, const QByteArray &name)
+RegularFileReader::RegularFileReader(int folderFd, const QByteArray &name, FinalLink link)
 {
-    open(folderFd, name.contains('\0') ? QByteArray() : name);
-}
-
-void RegularFileReader::open(int folderFd, const QByteArray &name)
-{
-    if (name.isEmpty()) {
-        error_ = ErrorFromNumber(ENOENT);
-        return;
-    }
-    fd_ = ::openat(folderFd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) {
-        error_ = ErrorFromNumber(errno);
-        return;
-    }
-    if (::fstat(fd_, &info_) != 0)
-        error_ = ErrorFromNumber(errno);
-    else if (S_ISDIR(info_.st_mode))
-        error_ = ErrorFromNumber(EISDIR);
-    else if (!S_ISREG(info_.st_mode))
-        error_ = NotRegularFileError();
-    if (error_) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_ = OpenRegularFile(folderFd, name, O_RDONLY, link, error_, &info_);
 }
 
 RegularFileReader::~RegularFileReader()

@@ -31,15 +31,28 @@ FileError ErrorFromNumber(int number);
 // A pipe, device, socket or folder where an ordinary file belongs.
 FileError NotRegularFileError();
 
-// An ordinary file opened for reading. The open never blocks (a pipe or a
-// device is opened without waiting and then refused by its type), and the
-// type is checked on the open file, so a name swapped in between cannot
-// slip past.
+// Whether the last part of a name may be a symbolic link.
+enum class FinalLink {
+    Follow, // the file at the link's end
+    Refuse, // a link there is no ordinary file
+};
+
+// Opens the ordinary file `name` (the file system's bytes) in the open folder
+// `folderFd` (AT_FDCWD: from the working folder). The open never blocks (a
+// pipe or a device is opened without waiting and then refused by its type),
+// and the type is checked on the open descriptor, so a name swapped in
+// between cannot slip past. `flags` are open()'s (O_RDONLY, O_WRONLY |
+// O_CREAT | O_EXCL, ...; a new file gets `mode` less the umask). Returns the
+// descriptor, or -1 and *error; *info, when given, is what the file was.
+int OpenRegularFile(int folderFd, const QByteArray &name, int flags, FinalLink link, FileError &error,
+                    struct stat *info = nullptr, mode_t mode = 0666);
+
+// An ordinary file opened for reading, as OpenRegularFile opens it.
 class RegularFileReader {
 public:
     explicit RegularFileReader(const QString &path);
     // The file `name` (the file system's bytes) in the open folder `folderFd`.
-    RegularFileReader(int folderFd, const QByteArray &name);
+    RegularFileReader(int folderFd, const QByteArray &name, FinalLink link = FinalLink::Follow);
     ~RegularFileReader();
     RegularFileReader(const RegularFileReader &) = delete;
     RegularFileReader &operator=(const RegularFileReader &) = delete;
@@ -57,8 +70,6 @@ public:
     bool statNow(struct stat &now) const;
 
 private:
-    void open(int folderFd, const QByteArray &name);
-
     int fd_ = -1;
     struct stat info_ {};
     FileError error_;

@@ -1,5 +1,6 @@
 #include "core/session/JournalReader.h"
 
+#include "core/session/JournalChecks.h"
 #include "core/session/JournalFormat.h"
 
 #include <QJsonArray>
@@ -16,7 +17,8 @@ namespace {
 // The start of every first line the writer makes (the keys come sorted).
 const QByteArray kFirstLineStart = R"({"e":"set","journal":"PryxTriv",)";
 
-constexpr int kMinCleared = -rules::kCellCount; // the host's overrides can bring back more than was cleared
+// What a line may hold; whether the count fits the cells is a rule of play (JournalChecks.h).
+constexpr int kMinCleared = -rules::kCellCount;
 constexpr int kMaxCleared = rules::kCellCount;
 
 bool Integer(const QJsonValue &value, double low, double high, qint64 &out)
@@ -141,7 +143,7 @@ bool IsSha256Hex(const QString &text)
 
 class Replay {
 public:
-    explicit Replay(JournalReading &reading) : r_(reading) {}
+    Replay(JournalReading &reading, const SetShape *set) : r_(reading), set_(set) {}
 
     // False when the line spoils the journal (r_.problem says why).
     bool line(QByteArrayView text, int number)
@@ -149,6 +151,7 @@ public:
         const bool first = number == 1;
         if (finished_)
             return true; // nothing after the end matters
+        number_ = number;
         const QString foreign = QStringLiteral("it is not the journal of a game");
         if (text.size() > kJournalLineLimit)
             return fail(first ? foreign : QStringLiteral("line %1 is too long").arg(number));
@@ -164,9 +167,7 @@ public:
         const QString kind = event.value(QLatin1String("e")).toString();
         if (first)
             return firstLine(event, kind) || fail(foreign);
-        if (!apply(event, kind))
-            return fail(QStringLiteral("line %1 is damaged").arg(number));
-        return true;
+        return apply(event, kind);
     }
 
     void finish()
@@ -187,6 +188,14 @@ private:
         return false;
     }
 
+    bool damaged() { return fail(QStringLiteral("line %1 is damaged").arg(number_)); }
+
+    // True when the game can be as the line leaves it; else the journal is refused.
+    bool possible(const QString &why)
+    {
+        return why.isEmpty() || fail(QStringLiteral("line %1 is impossible: %2").arg(number_).arg(why));
+    }
+
     bool firstLine(const QJsonObject &event, const QString &kind)
     {
         const QString sha = event.value(QLatin1String("sha256")).toString();
@@ -201,25 +210,12 @@ private:
 
     bool apply(const QJsonObject &event, const QString &kind)
     {
-        SessionSnapshot &game = r_.game;
-        if (kind == QLatin1String("teams")) {
-            if (haveTeams_)
-                return false;
-            SessionSnapshot fresh;
-            if (!Integer(event, "teams", 0, 10, fresh.teams))
-                return false;
-            game = fresh;
-            haveTeams_ = true;
-            return true;
-        }
-        if (kind == QLatin1String("resumed")) {
-            if (!ResumedFields(event, game))
-                return false;
-            haveTeams_ = haveRound_ = true;
-            return true;
-        }
+        if (kind == QLatin1String("teams"))
+            return teams(event);
+        if (kind == QLatin1String("resumed"))
+            return resumed(event);
         if (kind == QLatin1String("set"))
-            return false; // one set per journal
+            return damaged(); // one set per journal
         // Kinds of a newer version that this one does not know change nothing it restores.
         static const QStringList known{QStringLiteral("round"),    QStringLiteral("clue"),   QStringLiteral("cell"),
                                        QStringLiteral("override"), QStringLiteral("closed"), QStringLiteral("score"),
@@ -227,64 +223,138 @@ private:
         if (!known.contains(kind))
             return true;
         if (!haveTeams_)
-            return false; // every event belongs to a game
-        if (kind == QLatin1String("round")) {
-            SessionSnapshot read = game;
-            if (!RoundFields(event, read))
-                return false;
-            read.clueOpen = false;
-            game = read;
-            haveRound_ = true;
-            return true;
-        }
-        if (kind == QLatin1String("score")) {
-            int team = 0;
-            qint64 total = 0;
-            if (!Integer(event, "team", 1, 10, team) ||
-                !Integer(event.value(QLatin1String("total")), std::numeric_limits<int32_t>::min(),
-                         std::numeric_limits<int32_t>::max(), total))
-                return false;
-            game.scores[size_t(team - 1)] = int32_t(total);
-            return true;
-        }
+            return damaged(); // every event belongs to a game
+        if (kind == QLatin1String("round"))
+            return round(event);
+        if (kind == QLatin1String("score"))
+            return score(event);
         if (kind == QLatin1String("over") || kind == QLatin1String("quit")) {
             finished_ = true;
             return true;
         }
         if (!haveRound_)
-            return false; // clues and cells belong to a round
+            return damaged(); // clues and cells belong to a round
         int cleared = 0;
         if (!Cleared(event, cleared))
+            return damaged();
+        if (kind == QLatin1String("clue"))
+            return clue(event, cleared);
+        if (kind == QLatin1String("closed"))
+            return closed(cleared);
+        return cell(event, cleared); // cell, override
+    }
+
+    bool teams(const QJsonObject &event)
+    {
+        if (haveTeams_)
+            return damaged();
+        SessionSnapshot fresh;
+        if (!Integer(event, "teams", 0, 10, fresh.teams))
+            return damaged();
+        r_.game = fresh;
+        haveTeams_ = true;
+        return true;
+    }
+
+    bool resumed(const QJsonObject &event)
+    {
+        SessionSnapshot read;
+        if (!ResumedFields(event, read))
+            return damaged();
+        if (!possible(journal::ImpossibleGame(read)) || (set_ && !possible(journal::NotTheSetsRound(read, *set_))))
             return false;
-        if (kind == QLatin1String("clue")) {
-            Clue clue;
-            if (!ClueFields(event, clue, false))
-                return false;
-            game.clue = clue;
-            game.clueOpen = true;
-        } else if (kind == QLatin1String("closed")) {
-            game.clueOpen = false;
-        } else { // cell, override
-            int cell = 0;
-            CellState state{};
-            if (!Integer(event, "cell", 0, rules::kCellCount - 1, cell) ||
-                !StateWord(event.value(QLatin1String("state")), state))
-                return false;
-            game.cells[size_t(cell)] = state;
-        }
-        game.clearedCells = cleared;
+        r_.game = read;
+        haveTeams_ = haveRound_ = true;
+        return true;
+    }
+
+    bool round(const QJsonObject &event)
+    {
+        SessionSnapshot read = r_.game;
+        if (!RoundFields(event, read))
+            return damaged();
+        read.clueOpen = false;
+        if (!possible(journal::ImpossibleRound(r_.game, !haveRound_, read, set_)) ||
+            !possible(journal::ImpossibleGame(read)))
+            return false;
+        r_.game = read;
+        haveRound_ = true;
+        return true;
+    }
+
+    bool score(const QJsonObject &event)
+    {
+        int team = 0;
+        qint64 delta = 0;
+        qint64 total = 0;
+        constexpr double low = std::numeric_limits<int32_t>::min();
+        constexpr double high = std::numeric_limits<int32_t>::max();
+        if (!Integer(event, "team", 1, 10, team) || !Integer(event.value(QLatin1String("delta")), low, high, delta) ||
+            !Integer(event.value(QLatin1String("total")), low, high, total))
+            return damaged();
+        if (!possible(journal::ImpossibleScore(r_.game, team, delta, total)))
+            return false;
+        r_.game.scores[size_t(team - 1)] = int32_t(total);
+        return true;
+    }
+
+    bool clue(const QJsonObject &event, int cleared)
+    {
+        Clue clue;
+        if (!ClueFields(event, clue, false))
+            return damaged();
+        if (!possible(journal::ImpossibleClue(r_.game, clue)))
+            return false;
+        SessionSnapshot read = r_.game;
+        read.clue = clue;
+        read.clueOpen = true;
+        read.clearedCells = cleared;
+        return take(read);
+    }
+
+    bool closed(int cleared)
+    {
+        if (!possible(journal::ImpossibleClose(r_.game)))
+            return false;
+        SessionSnapshot read = r_.game;
+        read.clueOpen = false;
+        read.clearedCells = cleared;
+        return take(read);
+    }
+
+    bool cell(const QJsonObject &event, int cleared)
+    {
+        int cell = 0;
+        CellState state{};
+        if (!Integer(event, "cell", 0, rules::kCellCount - 1, cell) ||
+            !StateWord(event.value(QLatin1String("state")), state))
+            return damaged();
+        if (!possible(journal::ImpossibleCellChange(r_.game, cell, state)))
+            return false;
+        SessionSnapshot read = r_.game;
+        read.cells[size_t(cell)] = state;
+        read.clearedCells = cleared;
+        return take(read);
+    }
+
+    // The game as the line leaves it, when the rules allow it.
+    bool take(const SessionSnapshot &game)
+    {
+        if (!possible(journal::ImpossibleGame(game)))
+            return false;
+        r_.game = game;
         return true;
     }
 
     JournalReading &r_;
+    const SetShape *set_ = nullptr;
+    int number_ = 0;
     bool haveTeams_ = false;
     bool haveRound_ = false;
     bool finished_ = false;
 };
 
-} // namespace
-
-JournalReading ReadJournal(QByteArrayView bytes)
+JournalReading Read(QByteArrayView bytes, const SetShape *set)
 {
     JournalReading reading;
     if (bytes.size() > kJournalByteLimit) {
@@ -305,7 +375,7 @@ JournalReading ReadJournal(QByteArrayView bytes)
         return reading;
     }
 
-    Replay replay(reading);
+    Replay replay(reading, set);
     qsizetype start = 0;
     int number = 0;
     while (start < end) {
@@ -318,6 +388,18 @@ JournalReading ReadJournal(QByteArrayView bytes)
     }
     replay.finish();
     return reading;
+}
+
+} // namespace
+
+JournalReading ReadJournal(QByteArrayView bytes)
+{
+    return Read(bytes, nullptr);
+}
+
+JournalReading ReadJournal(QByteArrayView bytes, const SetShape &set)
+{
+    return Read(bytes, &set);
 }
 
 } // namespace pryx

@@ -2,9 +2,11 @@
 // Reads a game's journal back (the lines of JournalFormat.h) and replays it
 // into the game it records. Only whole lines count: a last line that was cut
 // short (no line feed at its end) is left out, so the game is the one of the
-// last event written in full. Any other damage makes the journal unreadable;
-// nothing is guessed. Total on any input: never a crash, never a hang.
+// last event written in full. Any other damage makes the journal unreadable,
+// and so does a line the rules of play rule out (JournalChecks.h): nothing
+// is guessed. Total on any input: never a crash, never a hang.
 #include "core/session/GameSession.h"
+#include "core/session/SetShape.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,5 +37,8 @@ constexpr qsizetype kJournalByteLimit = 16 * 1024 * 1024;
 constexpr qsizetype kJournalLineLimit = 256 * 1024;
 
 JournalReading ReadJournal(QByteArrayView bytes);
+// The same, and every round must also be one the set has, in its order and
+// with its titles: for the journal of the set the game would resume with.
+JournalReading ReadJournal(QByteArrayView bytes, const SetShape &set);
 
 } // namespace pryx

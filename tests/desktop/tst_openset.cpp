@@ -273,7 +273,7 @@ void tst_openset::unfinishedGameOnTheOpenedSetCanResume()
     QVERIFY(j::ParseCellLetters(QStringLiteral("iuuuuuiuuuuuiuuuuuiuuuuuiuuuuu"), cells));
     const std::array<QString, 6> titles{QStringLiteral("Birds")};
     QVERIFY(WriteFile(store.journalPath(), j::SetLine(Canonical(path), j::FileSha256(path)) + j::TeamsLine(2) +
-                                               j::RoundLine(1, titles, cells, {6, 12}, 25)));
+                                               j::RoundLine(1, titles, cells, {6, 6}, 25)));
     f.prompts.push(pryx::PromptAnswer::No); // not now: no board in this test
     f.start(path, &store);
     QCOMPARE(f.prompts.shown.size(), 1);

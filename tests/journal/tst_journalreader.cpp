@@ -1,8 +1,12 @@
 // The journal's reader on its own: whole journals, every prefix of one,
 // journals cut short anywhere in their last line, damaged lines, foreign
-// files and journals that ended. A reading is either the game of the last
-// whole line or nothing; never a guess.
+// files, journals that ended, games the rules of play or the set rule out,
+// and the shape of a set as the board sets its rounds up. A reading is
+// either the game of the last whole line or nothing; never a guess.
 #include "JournalText.h"
+
+#include "core/questionset/ProfileReader.h"
+#include "core/session/SetShape.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -32,7 +36,70 @@ private slots:
     void snapshotsComeBackAsWritten();
     void randomDamageGivesAGameInRangeOrNothing();
     void aRestoredSessionIsTheSnapshotInOneSignal();
+    void impossibleGames_data();
+    void impossibleGames();
+    void gamesTheSetRulesOut_data();
+    void gamesTheSetRulesOut();
+    void theSetsOwnGamesReadAsWithoutIt_data();
+    void theSetsOwnGamesReadAsWithoutIt();
+    void setShapes_data();
+    void setShapes();
 };
+
+namespace {
+
+using pryx::CellState;
+
+const std::array<QString, 6> kSampleTitles{QStringLiteral("Birds"), QStringLiteral("Rivers"), QStringLiteral("Kings"),
+                                           QStringLiteral("Stars"), QStringLiteral("Songs"),  QString()};
+const std::array<QString, 6> kOtherTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                          QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+const char *const kSampleStart = "iiiiiuiiiiiuiiiiiuiiiiiuiiiiiu";
+const char *const kFull = "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii";
+const char *const kEmpty = "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuu";
+
+pryx::Clue ClueOf(int round, int cell, bool dailyDouble = false)
+{
+    return {round, cell, {}, 0, {}, {}, dailyDouble, cell == -1};
+}
+
+QList<QByteArray> Replaced(int line, const QByteArray &text)
+{
+    QList<QByteArray> lines = SampleJournal();
+    lines[line - 1] = text;
+    return lines;
+}
+
+QList<QByteArray> Added(const QList<QByteArray> &more)
+{
+    return SampleJournal() + more;
+}
+
+// The sample's round 1 closed, and the final set up after it.
+QList<QByteArray> IntoTheFinal(const QList<QByteArray> &more = {})
+{
+    return Added(QList<QByteArray>{j::ClosedLine(8), j::RoundLine(3, {}, Cells(kEmpty), {7, 20}, 8)} + more);
+}
+
+// The sample's round 1 as a set has it, and the rounds after it.
+const QByteArray kSampleRound1 = "[Round1]\r\nDescription=Sample\r\nCategory0=Birds\r\nCategory1=Rivers\r\n"
+                                 "Category2=Kings\r\nCategory3=Stars\r\nCategory4=Songs\r\n";
+const QByteArray kOtherRound2 = "[Round2]\r\nCategory0=A\r\nCategory1=B\r\nCategory2=C\r\nCategory3=D\r\n"
+                                "Category4=E\r\nCategory5=F\r\n";
+const QByteArray kFinal = "[Final]\r\nCategory=Last\r\nAnswer=A\r\nQuestion=Q\r\n";
+
+pryx::SessionSnapshot RoundTwoGame()
+{
+    pryx::SessionSnapshot game;
+    game.teams = 2;
+    game.round = 2;
+    game.titles = kOtherTitles;
+    game.cells = Cells(kFull);
+    game.dailyDoubles = {4, 17};
+    return game;
+}
+
+} // namespace
 
 void JournalReaderTest::everyPrefixOfAGame()
 {
@@ -271,7 +338,10 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
     QTest::addColumn<pryx::SessionSnapshot>("game");
     pryx::SessionSnapshot start;
     start.teams = 0;
+    start.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                    QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
     start.cells = Cells("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+    start.dailyDoubles = {0, 29};
     QTest::newRow("a fresh board without teams") << start;
 
     pryx::SessionSnapshot final;
@@ -292,9 +362,9 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
                   QString(),
                   QStringLiteral("{\"e\":\"over\",\"v\":1}"),
                   QString(QChar(0))};
-    odd.cells = Cells("tototototototototototototototo");
-    odd.dailyDoubles = {-1, -1};
-    odd.clearedCells = -3; // the host's overrides can bring back more cells than were off
+    odd.cells = Cells("totutototutototutototutototuto"); // column 3 has no category
+    odd.dailyDoubles = {5, 29};
+    odd.clearedCells = 30;
     odd.clue = {1, 29, {}, 500, {}, {}, true, false};
     QTest::newRow("titles that look like JSON") << odd;
 }
@@ -359,6 +429,211 @@ void JournalReaderTest::aRestoredSessionIsTheSnapshotInOneSignal()
     QCOMPARE(session.categoryTitle(1), QStringLiteral("Rivers"));
     QVERIFY(!session.isClueOpen());
     QCOMPARE(session.cell(game.clue.cell), pryx::CellState::Taken);
+}
+
+void JournalReaderTest::impossibleGames_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("why");
+    // Counts that do not add up.
+    QTest::newRow("a cleared count of -30")
+        << Replaced(6, j::ClosedLine(-30)) << 6 << "it counts -30 cells off the board where the board has 6";
+    QTest::newRow("one cell too many") << Replaced(6, j::ClosedLine(7)) << 6
+                                       << "it counts 7 cells off the board where the board has 6";
+    QTest::newRow("a removed cell not counted") << Replaced(8, j::CellLine(1, CellState::Out, 6)) << 8
+                                                << "it counts 6 cells off the board where the board has 7";
+    QTest::newRow("the final's clue counted as the round left it")
+        << IntoTheFinal({j::ClueLine(ClueOf(3, -1), 8)}) << 15
+        << "it counts 8 cells off the board where the board has 29";
+    // Clues of another round, on cells that are not there, two at once.
+    QTest::newRow("a round-2 clue in round 1")
+        << Replaced(11, j::ClueLine(ClueOf(2, 7, true), 7)) << 11 << "a clue of round 2 in round 1";
+    QTest::newRow("a final clue in round 1")
+        << Replaced(11, j::ClueLine(ClueOf(1, -1), 7)) << 11 << "a final clue in round 1";
+    QTest::newRow("a clue on a played cell")
+        << Replaced(11, j::ClueLine(ClueOf(1, 0), 7)) << 11 << "cell 0 is chosen while taken";
+    QTest::newRow("a clue on a cell without a category")
+        << Replaced(11, j::ClueLine(ClueOf(1, 5), 7)) << 11 << "cell 5 is chosen while unused";
+    QTest::newRow("two clues on the TV") << Added({j::ClueLine(ClueOf(1, 8), 7)}) << 13
+                                         << "a clue opens while another is on the TV";
+    QTest::newRow("a daily double that is none") << Replaced(4, j::ClueLine(ClueOf(1, 0, true), 5)) << 4
+                                                 << "the clue of cell 0 does not match the round's daily doubles";
+    QTest::newRow("a daily double played as a plain clue")
+        << Replaced(11, j::ClueLine(ClueOf(1, 7), 7)) << 11
+        << "the clue of cell 7 does not match the round's daily doubles";
+    QTest::newRow("a TV closed twice") << Added({j::ClosedLine(8), j::ClosedLine(9)}) << 14
+                                       << "a TV closes with no clue on it";
+    // Cells that change as neither the host nor a clue changes them.
+    QTest::newRow("a cell taken without its clue")
+        << Replaced(8, j::CellLine(1, CellState::Taken, 7)) << 8 << "cell 1 is taken without its clue on the TV";
+    QTest::newRow("a cell without a category brought into play")
+        << Added({j::ClosedLine(8), j::OverrideLine(5, CellState::InPlay, 7)}) << 14
+        << "cell 5 goes from unused to in play";
+    QTest::newRow("a played cell taken off")
+        << Added({j::ClosedLine(8), j::CellLine(0, CellState::Out, 8)}) << 14 << "cell 0 goes from taken to out";
+    QTest::newRow("a cell of the final") << IntoTheFinal({j::CellLine(0, CellState::Out, 9)}) << 15
+                                         << "the final round has no cells";
+    // Scores.
+    QTest::newRow("a score that does not add up") << Replaced(7, j::ScoreLine(1, 100, 300, pryx::ScoreReason::TeamKey))
+                                                  << 7 << "team 1's score of 0 changed by 100 is not 300";
+    QTest::newRow("a team not in the game")
+        << Replaced(7, j::ScoreLine(3, 100, 100, pryx::ScoreReason::TeamKey)) << 7 << "team 3 is not in the game";
+    // Rounds.
+    QTest::newRow("a round that comes again")
+        << Added({j::ClosedLine(8), j::RoundLine(1, kSampleTitles, Cells(kSampleStart), {7, 20}, 5)}) << 14
+        << "round 1 follows round 1";
+    QTest::newRow("a round while a clue is on the TV")
+        << Added({j::RoundLine(2, kSampleTitles, Cells(kSampleStart), {7, 20}, 5)}) << 13
+        << "a round begins while a clue is on the TV";
+    QTest::newRow("a round without categories")
+        << Replaced(3, j::RoundLine(1, {}, Cells(kEmpty), {0, 0}, 30)) << 3 << "round 1 has no categories";
+    QTest::newRow("cells without a category") << Replaced(3, j::RoundLine(1, kSampleTitles, Cells(kFull), {7, 20}, 5))
+                                              << 3 << "cell 5 is on the board without a category";
+    QTest::newRow("a daily double outside the categories")
+        << Replaced(3, j::RoundLine(1, kSampleTitles, Cells(kSampleStart), {5, 20}, 5)) << 3
+        << "a daily double lies outside the categories";
+    QTest::newRow("one daily double in a round of five categories")
+        << Replaced(3, j::RoundLine(1, kSampleTitles, Cells(kSampleStart), {7, 7}, 5)) << 3
+        << "a round of 5 categories has one daily double";
+    QTest::newRow("a final with categories")
+        << Added({j::ClosedLine(8), j::RoundLine(3, kSampleTitles, Cells(kEmpty), {7, 20}, 8)}) << 14
+        << "the final round has categories";
+    // A resumed game is held to the same rules.
+    pryx::SessionSnapshot scored = RoundTwoGame();
+    scored.scores[4] = 100;
+    QTest::newRow("a resumed game that scores a team not playing")
+        << QList<QByteArray>{SampleJournal().first(), j::ResumedLine(scored)} << 2
+        << "team 5 is not in the game but has a score";
+    pryx::SessionSnapshot miscounted = RoundTwoGame();
+    miscounted.cells[0] = CellState::Taken;
+    QTest::newRow("a resumed game whose count is off")
+        << QList<QByteArray>{SampleJournal().first(), j::ResumedLine(miscounted)} << 2
+        << "it counts 0 cells off the board where the board has 1";
+}
+
+// Refused whole, with the line and the reason; the line before is read.
+void JournalReaderTest::impossibleGames()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(int, line);
+    QFETCH(QString, why);
+    const pryx::JournalReading reading = pryx::ReadJournal(Joined(lines));
+    QCOMPARE(reading.status, JournalStatus::Unreadable);
+    QCOMPARE(reading.problem, QStringLiteral("line %1 is impossible: %2").arg(line).arg(why));
+    QCOMPARE(reading.wholeLines, line - 1);
+}
+
+void JournalReaderTest::gamesTheSetRulesOut_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("why");
+    const QList<QByteArray> intoRoundTwo =
+        Added({j::ClosedLine(8), j::RoundLine(2, kOtherTitles, Cells(kFull), {4, 17}, 0)});
+    QTest::newRow("round 2 of a set of one round")
+        << kSampleRound1 + kFinal << intoRoundTwo << 14 << "the set has no round 2";
+    QTest::newRow("a final the set does not have")
+        << kSampleRound1 << IntoTheFinal() << 14 << "the set has no final round";
+    QTest::newRow("round 2 passed over") << kSampleRound1 + kOtherRound2 + kFinal << IntoTheFinal() << 14
+                                         << "the set has round 2 before the final round";
+    QTest::newRow("a first round the set skips") << QByteArray("[Round1]\r\nCategory1=Birds\r\n") + kOtherRound2
+                                                 << SampleJournal() << 3 << "the set has no round 1";
+    QTest::newRow("titles that are not the set's")
+        << QByteArray(kSampleRound1).replace("Kings", "Queens") << SampleJournal() << 3
+        << "its categories are not those of the set's round 1";
+    QTest::newRow("round 2 with round 1's titles")
+        << kSampleRound1 + kOtherRound2
+        << Added({j::ClosedLine(8), j::RoundLine(2, kSampleTitles, Cells(kSampleStart), {4, 16}, 5)}) << 14
+        << "its categories are not those of the set's round 2";
+    QTest::newRow("a resumed game of a round the set does not have")
+        << kSampleRound1 << QList<QByteArray>{SampleJournal().first(), j::ResumedLine(RoundTwoGame())} << 2
+        << "the set has no round 2";
+}
+
+void JournalReaderTest::gamesTheSetRulesOut()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(int, line);
+    QFETCH(QString, why);
+    QCOMPARE(pryx::ReadJournal(Joined(lines)).status, JournalStatus::Resumable); // only the set rules it out
+    const pryx::JournalReading reading =
+        pryx::ReadJournal(Joined(lines), pryx::ReadSetShape(pryx::ProfileSnapshot(set)));
+    QCOMPARE(reading.status, JournalStatus::Unreadable);
+    QCOMPARE(reading.problem, QStringLiteral("line %1 is impossible: %2").arg(line).arg(why));
+}
+
+void JournalReaderTest::theSetsOwnGamesReadAsWithoutIt_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    const QByteArray full = kSampleRound1 + kOtherRound2 + kFinal;
+    QTest::newRow("round 1") << full << SampleJournal();
+    QTest::newRow("round 2") << full
+                             << Added({j::ClosedLine(8), j::RoundLine(2, kOtherTitles, Cells(kFull), {4, 17}, 0),
+                                       j::ClueLine(ClueOf(2, 4, true), 0)});
+    QTest::newRow("the final on the TV, round 2 skipped")
+        << kSampleRound1 + kFinal << IntoTheFinal({j::ClueLine(ClueOf(3, -1), 29)});
+    QTest::newRow("the final played") << kSampleRound1 + kFinal
+                                      << IntoTheFinal({j::ClueLine(ClueOf(3, -1), 29), j::ClosedLine(30),
+                                                       j::ScoreLine(1, 100, 200, pryx::ScoreReason::Wager)});
+    QTest::newRow("resumed in round 2") << full
+                                        << QList<QByteArray>{SampleJournal().first(), j::ResumedLine(RoundTwoGame())};
+}
+
+void JournalReaderTest::theSetsOwnGamesReadAsWithoutIt()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QList<QByteArray>, lines);
+    const pryx::JournalReading alone = pryx::ReadJournal(Joined(lines));
+    QCOMPARE(alone.status, JournalStatus::Resumable);
+    const pryx::JournalReading checked =
+        pryx::ReadJournal(Joined(lines), pryx::ReadSetShape(pryx::ProfileSnapshot(set)));
+    QCOMPARE(checked.status, JournalStatus::Resumable);
+    QCOMPARE(checked.game, alone.game);
+    QCOMPARE(checked.wholeLines, lines.size());
+}
+
+void JournalReaderTest::setShapes_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QString>("rounds"); // the rounds the game plays, in order
+    QTest::addColumn<QStringList>("titles1");
+    QTest::addColumn<QStringList>("titles2");
+    const QStringList none(6);
+    const QStringList sample{"Birds", "Rivers", "Kings", "Stars", "Songs", ""};
+    const QStringList other{"A", "B", "C", "D", "E", "F"};
+    QTest::newRow("two rounds and a final") << kSampleRound1 + kOtherRound2 + kFinal << "1 2 3" << sample << other;
+    QTest::newRow("no set at all") << QByteArray() << "" << none << none;
+    QTest::newRow("round 2 without its first category is passed over")
+        << kSampleRound1 + QByteArray(kOtherRound2).replace("Category0=A\r\n", "") << "1" << sample << none;
+    QTest::newRow("a first category that is empty still counts")
+        << QByteArray("[Round2]\r\nCategory0=\r\nCategory3=D\r\n") << "2" << none
+        << QStringList{"", "", "", "D", "", ""};
+    QTest::newRow("a round of empty titles is passed over")
+        << QByteArray("[Round1]\r\nCategory0=\r\nCategory1=-NONE-\r\n") + kFinal << "3" << none << none;
+    QTest::newRow("-NONE- leaves a column empty") << QByteArray(kSampleRound1).replace("Kings", "-NONE-") << "1"
+                                                  << QStringList{"Birds", "Rivers", "", "Stars", "Songs", ""} << none;
+    QTest::newRow("a final without a category") << kSampleRound1 + "[Final]\r\nAnswer=A\r\n"
+                                                << "1" << sample << none;
+}
+
+// As the board sets the rounds up: the ones it skips are not there.
+void JournalReaderTest::setShapes()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QString, rounds);
+    QFETCH(QStringList, titles1);
+    QFETCH(QStringList, titles2);
+    const pryx::SetShape shape = pryx::ReadSetShape(pryx::ProfileSnapshot(set));
+    QStringList played;
+    for (int round = shape.next(0); round <= 3; round = shape.next(round))
+        played << QString::number(round);
+    QCOMPARE(played.join(u' '), rounds);
+    QCOMPARE(QStringList(shape.titles[0].begin(), shape.titles[0].end()), titles1);
+    QCOMPARE(QStringList(shape.titles[1].begin(), shape.titles[1].end()), titles2);
 }
 
 QTEST_MAIN(JournalReaderTest)

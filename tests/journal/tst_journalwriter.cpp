@@ -1,14 +1,20 @@
-// The journal as the game writes it: every event of the model on disk before
-// any view hears of it, nothing left once a game has ended, the game left to
-// resume when only its board closed, and a journal that cannot be written
-// never stopping the game.
+// The journal as the game writes it: every event of the model in the file
+// before any view hears of it, and on the disk soon after, in order, without
+// the game ever waiting for the disk; nothing left once a game has ended,
+// the game left to resume when only its board closed, and a journal that
+// cannot be written or synced never stopping the game.
 #include "JournalGame.h"
 #include "tests/support/DiskFull.h"
+#include "tests/support/SessionGame.h"
 
 #include "core/session/GameSession.h"
 
 #include <QLockFile>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using pryx::GameSession;
@@ -57,6 +63,48 @@ private:
     JournaledBoard &play_;
 };
 
+// A disk whose syncs wait until the test lets them through (or, should the
+// game's thread wait for one, until a while has passed). It records how much
+// of the file each sync took to the disk.
+class SlowDisk {
+public:
+    int sync(int fd)
+    {
+        struct stat info {};
+        ::fstat(fd, &info); // what a sync that starts now covers
+        std::unique_lock lock(mutex_);
+        ++started_;
+        // Should the game's thread wait for this sync, every sync goes through after a while.
+        if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; }))
+            open_ = true;
+        synced_.append(qint64(info.st_size));
+        return 0;
+    }
+    void open()
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int started() const
+    {
+        const std::lock_guard lock(mutex_);
+        return started_;
+    }
+    QList<qint64> synced() const
+    {
+        const std::lock_guard lock(mutex_);
+        return synced_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int started_ = 0;
+    QList<qint64> synced_;
+};
+
 } // namespace
 
 class JournalWriterTest : public QObject {
@@ -72,6 +120,7 @@ private slots:
     void aResumeThatCannotBeWrittenLeavesNoOlderGame();
     void aJournalThatCannotBeWritten_data();
     void aJournalThatCannotBeWritten();
+    void theGameNeverWaitsForTheDisk();
 };
 
 void JournalWriterTest::everyEventIsOnDiskBeforeAnyViewHearsOfIt()
@@ -239,6 +288,8 @@ void JournalWriterTest::aJournalThatCannotBeWritten_data()
                                               << "cannot write";
     QTest::newRow("another copy of the game") << "locked"
                                               << "another copy of the game";
+    QTest::newRow("the disk fails a sync") << "sync fails"
+                                           << "to the disk: Input/output error";
 }
 
 // The game runs to its end as if nothing happened; the journal says why it
@@ -265,8 +316,15 @@ void JournalWriterTest::aJournalThatCannotBeWritten()
         QVERIFY(QDir().mkpath(folder));
         otherCopy.emplace(play.store.lockPath());
         QVERIFY(otherCopy->tryLock(0));
+    } else if (why == QLatin1String("sync fails")) {
+        play.store.setSync([](int) {
+            errno = EIO;
+            return -1;
+        });
     }
     QVERIFY(play.start(2));
+    if (why == QLatin1String("sync fails"))
+        QTRY_VERIFY(!play.journal().isWriting()); // noticed on the sync thread, handled on the game's
     if (why == QLatin1String("full in round 1")) {
         QVERIFY(play.journal().isWriting());
         full.emplace(rlim_t(QFileInfo(play.journalPath()).size() + 300));
@@ -284,6 +342,47 @@ void JournalWriterTest::aJournalThatCannotBeWritten()
     QVERIFY(!QFile::exists(play.journalPath()));
     QVERIFY(play.play().Scores[0] > 100);
     QCOMPARE(play.play().Scores[1], 100);
+}
+
+// Every event is in the file when its signal returns, whatever the disk
+// does; the syncs follow on their own thread, in order, one for all the
+// lines that came while the disk was busy.
+void JournalWriterTest::theGameNeverWaitsForTheDisk()
+{
+    QTemporaryDir data;
+    pryx::JournalStore store(data.path());
+    SlowDisk disk;
+    store.setSync([&disk](int fd) { return disk.sync(fd); });
+    pryxtest::SessionGame game;
+    GameSession &session = game.session;
+    pryx::GameJournal journal(session, store);
+    game.showSteps = false; // the opening cue plays
+    game.start(2);
+    QTRY_COMPARE(disk.started(), 1); // the disk is busy with the first lines
+
+    game.showSteps = true;
+    session.stepShown(); // the first round
+    game.playClue(0);    // $100
+    constexpr int kScores = 40;
+    for (int n = 0; n < kScores; ++n)
+        session.teamKey(n % 2 + 1, false);
+    QVERIFY2(disk.synced().isEmpty(), "an event waited for the disk");
+    const QByteArray written = ReadAll(store.journalPath());
+    pryx::JournalReading reading = pryx::ReadJournal(written);
+    QCOMPARE(reading.status, JournalStatus::Resumable);
+    QCOMPARE(reading.game.scores[0], 2000);
+    QCOMPARE(reading.game.scores[1], 2000);
+
+    disk.open();
+    QTRY_VERIFY(!disk.synced().isEmpty() && disk.synced().last() == written.size());
+    // The first sync took what was there when it began, the second all the rest.
+    const QList<qint64> synced = disk.synced();
+    QCOMPARE(synced.size(), 2);
+    QVERIFY(synced[0] > 0 && synced[0] < synced[1]);
+    reading = pryx::ReadJournal(written.left(synced[0]));
+    QCOMPARE(reading.wholeLines, 2); // the set and the teams
+    QVERIFY(journal.failure().isEmpty());
+    QVERIFY(journal.isWriting());
 }
 
 QTEST_MAIN(JournalWriterTest)

@@ -3,12 +3,16 @@
 // stood (by Start Game's road, without the opening cue or the board
 // filling), No, a set whose bytes changed, an unreadable journal, a board
 // closed by accident, and what a host who never resumes sees: nothing new.
+#include "PipeGuard.h"
 #include "ResumeProgram.h"
 
+#include "core/questionset/ProfileReader.h"
 #include "core/rules/Cue.h"
 #include "core/rules/PlayRules.h"
+#include "core/session/SetShape.h"
 
 #include <QLockFile>
+#include <sys/stat.h>
 
 using pryx::JournalStatus;
 using namespace pryxtest;
@@ -56,6 +60,8 @@ private slots:
     void aSetThatChanged();
     void anUnreadableJournal_data();
     void anUnreadableJournal();
+    void aJournalThatCannotBeResumedIsSetAside_data();
+    void aJournalThatCannotBeResumedIsSetAside();
     void aJournalWithNothingPlayedIsDroppedSilently_data();
     void aJournalWithNothingPlayedIsDroppedSilently();
     void aBoardClosedByAccident_data();
@@ -414,6 +420,73 @@ void ResumeTest::anUnreadableJournal()
     p.start();
     QCOMPARE(p.prompts.shown.size(), 2);
     QCOMPARE(FilesIn(p.store.folder()), files);
+}
+
+void ResumeTest::aJournalThatCannotBeResumedIsSetAside_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a pipe") << "pipe"
+                            << "it is not an ordinary file";
+    QTest::newRow("titles that are not the set's") << "other titles"
+                                                   << "line 3 is impossible: its categories are not those of the set's "
+                                                      "round 1";
+    QTest::newRow("round 2 first") << "round 2 first"
+                                   << "line 3 is impossible: the set has round 1 before round 2";
+    QTest::newRow("a cleared count of -30") << "cleared -30"
+                                            << "line 3 is impossible: it counts -30 cells off the board where the "
+                                               "board has 0";
+}
+
+// A journal of this very set (its bytes unchanged) that the rules or the set
+// rule out, or a pipe in its place: the selection window comes up at once,
+// says why, and keeps it aside; nothing is offered.
+void ResumeTest::aJournalThatCannotBeResumedIsSetAside()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, problem);
+    ResumeProgram p;
+    QVERIFY(QDir().mkpath(p.store.folder()));
+    const pryx::SetShape set = pryx::ReadSetShape(pryx::ProfileSnapshot::Read(p.setPath()));
+    QVERIFY(set.has(1) && set.has(2));
+    std::array<pryx::CellState, 30> cells{};
+    for (int cell = 0; cell < 30; ++cell)
+        cells[size_t(cell)] =
+            set.titles[0][size_t(cell % 6)].isEmpty() ? pryx::CellState::Unused : pryx::CellState::InPlay;
+    std::array<QString, 6> titles = set.titles[0];
+    int round = 1;
+    int cleared = 0;
+    if (what == QLatin1String("other titles"))
+        titles[0] = QStringLiteral("Not the set's");
+    else if (what == QLatin1String("round 2 first"))
+        round = 2, titles = set.titles[1];
+    else if (what == QLatin1String("cleared -30"))
+        cleared = -30;
+    const QByteArray journal = j::SetLine(p.setPath(), j::FileSha256(p.setPath())) + j::TeamsLine(2) +
+                               j::RoundLine(round, titles, cells, {3, 4}, cleared);
+    QList<QByteArray> pipes;
+    if (what == QLatin1String("pipe")) {
+        pipes << QFile::encodeName(p.journalPath());
+        QCOMPARE(::mkfifo(pipes.first().constData(), 0600), 0);
+    } else {
+        QVERIFY(WriteAll(p.journalPath(), journal));
+    }
+
+    PipeReleaser releaser(pipes);
+    p.start();
+    QVERIFY2(releaser.done(), "the start waited on a pipe");
+    QStringList files = QDir(p.store.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System); // pipes too
+    files.removeAll(QStringLiteral("game.journal.lock"));
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files[0].startsWith(QStringLiteral("game.journal.unreadable-")));
+    const QString keptAs = QDir::toNativeSeparators(p.store.folder() + QLatin1Char('/') + files[0]);
+    if (pipes.isEmpty())
+        QCOMPARE(ReadAll(keptAs), journal);
+    QCOMPARE(p.prompts.count(kResumeQuestion), 0);
+    QCOMPARE(p.prompts.shown.last().request.text,
+             kUnreadable +
+                 QStringLiteral(" (%1), so that game cannot be resumed. It was kept as %2.").arg(problem, keptAs));
+    QVERIFY(!p.board());
 }
 
 void ResumeTest::aJournalWithNothingPlayedIsDroppedSilently_data()
