@@ -87,6 +87,34 @@ public:
         return head.mid(9, 3).toInt();
     }
 
+    // The next whole answer: its status, its head and as much body as its
+    // Content-Length says (none for the answer to HEAD).
+    struct Answer {
+        int status = 0;
+        QByteArray head;
+        QByteArray body;
+        QByteArray field(const QByteArray &name) const
+        {
+            for (const QByteArray &line : head.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+                    return line.mid(colon + 1).trimmed();
+            }
+            return {};
+        }
+    };
+    Answer answer(bool headOnly = false, int timeoutMs = 3000)
+    {
+        Answer a;
+        a.status = status(timeoutMs);
+        a.head = head;
+        const qsizetype length = headOnly ? 0 : a.field("content-length").toLongLong();
+        AwaitWire([&] { return received.size() >= length || closed; }, timeoutMs);
+        a.body = received.left(length);
+        received.remove(0, a.body.size());
+        return a;
+    }
+
     // Connects and makes the WebSocket handshake; true on 101.
     bool openWebSocket(quint16 port, const QByteArray &extra = QByteArray())
     {
