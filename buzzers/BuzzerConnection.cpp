@@ -374,6 +374,15 @@ void BuzzerConnection::abort()
     emit finished(this);
 }
 
+void BuzzerConnection::closeNow(quint16 code, QByteArrayView reason)
+{
+    if (phase_ == Phase::WebSocket) {
+        socket_->write(WsCloseFrame(code, reason));
+        socket_->flush();
+    }
+    abort();
+}
+
 void BuzzerConnection::onDisconnected()
 {
     if (phase_ == Phase::Closed)

@@ -58,6 +58,9 @@ public:
     void evict();
     // At once, without a goodbye.
     void abort();
+    // At once, but a WebSocket is sent its close frame first, as far as the
+    // system takes it without waiting.
+    void closeNow(quint16 code, QByteArrayView reason);
 
 signals:
     void webSocketOpened(pryx::buzzers::BuzzerConnection *connection);

@@ -248,6 +248,12 @@ void BuzzerServer::onConnectionClosed(BuzzerConnection *connection)
 void BuzzerServer::dropEveryone()
 {
     const bool hadPlayers = joinedCount() > 0;
+    std::vector<BuzzerConnection *> sockets;
+    for (const auto &[connection, client] : clients_)
+        sockets.push_back(connection);
+    for (BuzzerConnection *connection : sockets)
+        if (clientOf(connection))
+            connection->closeNow(WsClose::GoingAway, "buzzers off");
     for (auto &[connection, client] : clients_)
         delete client;
     clients_.clear();

@@ -89,6 +89,7 @@ private slots:
     void malformedUpgradesLeaveNoTrace();
     void closedConnectionsLeaveTheCountAtOnce_data();
     void closedConnectionsLeaveTheCountAtOnce();
+    void aClosingConnectionLeavesTheCountAtOnce();
     void aRoomRejoinsByTokenRoundAfterRound();
 
     void wrongPinsFromEverywhereMeetTheGlobalBudget();
@@ -254,6 +255,22 @@ void BuzzerAttacksTest::closedConnectionsLeaveTheCountAtOnce()
     }
     WireClient phone;
     QVERIFY(!JoinByPin(phone, port).isEmpty());
+}
+
+// Refused, it is on its way out while its peer still holds on (here for
+// seconds): it counts no more from the moment it was refused.
+void BuzzerAttacksTest::aClosingConnectionLeavesTheCountAtOnce()
+{
+    BuzzerRoom room([](BuzzerSettings &s) { s.lingerMs = 5000; });
+    const quint16 port = room.server->port();
+    WireClient page, socket;
+    QVERIFY(page.connectTo(port));
+    QVERIFY(socket.openWebSocket(port));
+    page.stopReading();
+    socket.stopReading();
+    page.write("GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n");
+    socket.sendJson(PinMessage(QStringLiteral("0000")));
+    QVERIFY(Await([&] { return room.server->connectionCount() == 0 && room.server->socketCount() == 0; }, 1000));
 }
 
 // A room of 30 phones drops and comes back eight times over; each time
