@@ -18,10 +18,10 @@ struct BuzzerSettings {
     int maxPlayers = 64;
     // Every other connection (page loads, WebSockets that have not joined
     // yet): a whole room may join at once.
-    int maxWaitingConnections = 96;
+    int maxWaitingConnections = 128;
     // Of those, per IPv4 address or IPv6 /64: high enough for a room behind
     // one NAT address.
-    int maxWaitingPerAddress = 48;
+    int maxWaitingPerAddress = 64;
 
     int pinTimeoutMs = 10'000;            // a WebSocket must send the right PIN (or its token) by then
     int idleTimeoutMs = 120'000;          // a WebSocket without a message for this long is closed
