@@ -16,9 +16,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
           qt6-svg-dev)
 # The accessibility bus and a reader of it, for the screen-reader test.
 packages+=(at-spi2-core gir1.2-atspi-2.0 python3-pyatspi dbus xdotool)
-# Phone buzzers: Qt's HTTP server and WebSockets, QR codes; the browser test
-# drives Debian's chromium with puppeteer-core from npm.
-packages+=(qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium)
+# Phone buzzers: QR codes; Qt's WebSocket client for the tests' phones; the
+# browser test drives Debian's chromium with puppeteer-core from npm.
+packages+=(qt6-websockets-dev libqrencode-dev chromium)
 # Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG comes with
 # the image plugin of Qt SVG.
 packages+=(libqt6svg6)

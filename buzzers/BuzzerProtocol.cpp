@@ -31,6 +31,18 @@ bool IsPinText(const QString &pin)
     return true;
 }
 
+bool IsTokenText(const QString &token)
+{
+    if (token.size() != kTokenCharacters)
+        return false;
+    for (QChar c : token) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_'))
+            return false;
+    }
+    return true;
+}
+
 // Characters that would break the line on the TV or turn the text around.
 bool Dropped(char32_t c)
 {
@@ -74,6 +86,12 @@ ClientMessage ParseClientMessage(const QByteArray &utf8, int teams)
             return Invalid(QStringLiteral("a PIN is four digits"));
         message.type = ClientMessageType::Pin;
         message.pin = pin.toString();
+    } else if (kind == QLatin1String("token")) {
+        const QJsonValue token = object.value(QLatin1String("token"));
+        if (!token.isString() || !IsTokenText(token.toString()))
+            return Invalid(QStringLiteral("not a token"));
+        message.type = ClientMessageType::Token;
+        message.token = token.toString().toLatin1();
     } else if (kind == QLatin1String("join")) {
         const QJsonValue team = object.value(QLatin1String("team"));
         const double number = team.isDouble() ? team.toDouble() : 0.0;
@@ -129,6 +147,15 @@ QString PinFromDraw(double draw)
     return QStringLiteral("%1").arg(value, kPinDigits, 10, QLatin1Char('0'));
 }
 
+QByteArray TokenFromBits(quint64 high, quint64 low)
+{
+    QByteArray bits;
+    for (const quint64 half : {high, low})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bits.append(char((half >> shift) & 0xff));
+    return bits.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
 QByteArray TeamsMessage(int teams)
 {
     QJsonArray list;
@@ -147,14 +174,15 @@ QByteArray RefusedMessage(const QString &reason, int retryAfterSeconds)
     return Compact(object);
 }
 
-QByteArray JoinedMessage(int player, int team, const QString &nickname)
+QByteArray JoinedMessage(int player, int team, const QString &nickname, const QByteArray &token)
 {
     return Compact({{QStringLiteral("type"), QStringLiteral("joined")},
                     {QStringLiteral("player"), player},
                     {QStringLiteral("team"), team},
                     {QStringLiteral("name"), TeamName(team)},
                     {QStringLiteral("colour"), TeamColour(team)},
-                    {QStringLiteral("nickname"), nickname}});
+                    {QStringLiteral("nickname"), nickname},
+                    {QStringLiteral("token"), QString::fromLatin1(token)}});
 }
 
 QString PhaseOf(const GameSession &session)

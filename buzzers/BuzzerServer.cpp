@@ -1,27 +1,31 @@
 #include "buzzers/BuzzerServer.h"
 
-#include "buzzers/BuzzerHttp.h"
+#include "buzzers/BuzzerConnection.h"
 #include "buzzers/BuzzerProtocol.h"
+#include "buzzers/ConnectionPool.h"
 #include "buzzers/LanAddresses.h"
+#include "buzzers/PeerAddress.h"
 #include "buzzers/QrCode.h"
 #include "core/rules/Random.h"
 #include "core/session/GameSession.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QVariantMap>
-#include <QWebSocket>
+#include <cmath>
 
 namespace pryx::buzzers {
 
 namespace {
 
-using CloseCode = QWebSocketProtocol::CloseCode;
+const QString kPinWarning = QStringLiteral("many wrong PINs — someone may be guessing");
 
-// Close frames the peer never answers must not keep a socket alive.
-constexpr int kCloseGraceMs = 1000;
-// Remembered addresses that typed a wrong PIN, at most.
-constexpr size_t kMaxAddressRecords = 1024;
+// Players remembered per game, joined or away, as a multiple of the room.
+constexpr int kPlayerRecordsPerPlace = 4;
+// A new PIN is drawn again this often at most while it equals the old one.
+constexpr int kPinDraws = 16;
 
 qint64 SteadyNow()
 {
@@ -33,31 +37,40 @@ qint64 SteadyNow()
     return timer.elapsed();
 }
 
-QString AddressText(const QHostAddress &address)
+QByteArray TokenHash(const QByteArray &token)
 {
-    bool mapped = false;
-    const quint32 ipv4 = address.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(ipv4).toString() : address.toString();
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+}
+
+PinLimits LimitsOf(const BuzzerSettings &s)
+{
+    PinLimits limits;
+    limits.perGroupPerMinute = s.wrongPinsPerAddress;
+    limits.groupWaitMs = s.wrongPinWaitMs;
+    limits.globalPerMinute = s.wrongPinsPerMinute;
+    limits.firstDelayMs = s.guardFirstDelayMs;
+    limits.maxDelayMs = s.guardMaxDelayMs;
+    limits.relaxMs = s.guardRelaxMs;
+    return limits;
 }
 
 } // namespace
 
-struct BuzzerServer::Client {
-    QWebSocket *socket = nullptr; // owned by the server while the client is listed
+// A WebSocket, from its handshake until it closes. A QObject, so that its
+// timers go with it once their signals have returned.
+struct BuzzerServer::Client : QObject {
+    BuzzerConnection *connection = nullptr; // owned by the pool
     QString address;
-    bool closing = false;
-    bool authenticated = false;
-    BuzzerPlayer player; // joined once player.id > 0
+    QByteArray group;
+    bool authenticated = false; // the right PIN, or a token of this game
+    int player = 0;             // the seat it holds, once joined
+    qint64 lockedUntil = 0;
     QTimer pinTimer;
     QTimer idleTimer;
-    qint64 windowStart = 0;
-    int windowCount = 0;
-    int dropped = 0;
-    qint64 lockedUntil = 0;
 };
 
 BuzzerServer::BuzzerServer(GameSession &session, Random &random, BuzzerSettings settings, QObject *parent)
-    : QObject(parent), session_(session), random_(random), settings_(std::move(settings))
+    : QObject(parent), session_(session), random_(random), settings_(std::move(settings)), guard_(LimitsOf(settings_))
 {
     // A game begins started or resumed: either way it gets a PIN of its own.
     connect(&session_, &GameSession::gameBegun, this, [this] { newGame(); });
@@ -74,7 +87,6 @@ BuzzerServer::~BuzzerServer()
 {
     blockSignals(true); // views hear nothing from a server half gone
     dropEveryone();
-    front_.reset();
 }
 
 qint64 BuzzerServer::now() const
@@ -84,23 +96,23 @@ qint64 BuzzerServer::now() const
 
 bool BuzzerServer::start()
 {
-    if (front_)
+    if (pool_)
         return true;
     error_.clear();
     const QList<QHostAddress> addresses = settings_.addresses.isEmpty() ? LanAddresses() : settings_.addresses;
-    auto front = std::make_unique<HttpFront>(settings_);
-    const quint16 port = front->listenOn(addresses, settings_.port, &error_);
+    auto pool = std::make_unique<ConnectionPool>(settings_);
+    const quint16 port = pool->listenOn(addresses, settings_.port, &error_);
     if (port == 0)
         return false;
-    connect(front.get(), &QAbstractHttpServer::newWebSocketConnection, this, [this] {
-        while (front_ && front_->hasPendingWebSocketConnections())
-            acceptWebSocket(front_->nextPendingWebSocketConnection().release());
-    });
-    front_ = std::move(front);
+    connect(pool.get(), &ConnectionPool::webSocketOpened, this, &BuzzerServer::onWebSocketOpened);
+    connect(pool.get(), &ConnectionPool::textReceived, this, &BuzzerServer::onText);
+    connect(pool.get(), &ConnectionPool::connectionClosed, this, &BuzzerServer::onConnectionClosed);
+    pool_ = std::move(pool);
     port_ = port;
     shown_ = AddressToShow(addresses);
     qr_ = QrCodeImage(address());
     lastState_.clear();
+    guard_ = PinGuard(LimitsOf(settings_));
     if (session_.isGameRunning())
         pin_ = PinFromDraw(random_.next());
     session_.setBuzzersEnabled(true);
@@ -111,14 +123,13 @@ bool BuzzerServer::start()
 
 void BuzzerServer::stop()
 {
-    if (!front_)
+    if (!pool_)
         return;
     dropEveryone();
-    front_.reset();
     port_ = 0;
     pin_.clear();
     qr_ = QImage();
-    addresses_.clear();
+    setPinWarning(false);
     session_.setBuzzersEnabled(false);
     emit runningChanged(false);
     emit joinInfoChanged();
@@ -127,16 +138,30 @@ void BuzzerServer::stop()
 
 QString BuzzerServer::address() const
 {
-    return front_ ? JoinUrl(shown_, port_) : QString();
+    return pool_ ? JoinUrl(shown_, port_) : QString();
+}
+
+bool BuzzerServer::newPin()
+{
+    if (!pool_ || pin_.isEmpty())
+        return false;
+    QString drawn = pin_;
+    for (int draw = 0; draw < kPinDraws && drawn == pin_; ++draw)
+        drawn = PinFromDraw(random_.next());
+    if (drawn == pin_)
+        drawn = PinFromDraw(std::fmod(random_.next() + 0.5, 1.0));
+    pin_ = drawn;
+    setPinWarning(false);
+    emit joinInfoChanged();
+    return true;
 }
 
 QVector<BuzzerPlayer> BuzzerServer::players() const
 {
     QVector<BuzzerPlayer> list;
-    for (const auto &[socket, client] : clients_)
-        if (!client->closing && client->player.id > 0)
-            list << client->player;
-    std::sort(list.begin(), list.end(), [](const BuzzerPlayer &a, const BuzzerPlayer &b) { return a.id < b.id; });
+    for (const auto &[id, player] : players_)
+        if (player.connection)
+            list << BuzzerPlayer{player.id, player.team, player.nickname, player.address};
     return list;
 }
 
@@ -151,168 +176,134 @@ QVariantList BuzzerServer::playerList() const
     return list;
 }
 
+int BuzzerServer::connectionCount() const
+{
+    return pool_ ? pool_->openConnections() : 0;
+}
+
+qsizetype BuzzerServer::peakQueuedBytes() const
+{
+    return pool_ ? pool_->peakQueuedBytes() : 0;
+}
+
 int BuzzerServer::joinedCount() const
 {
     int joined = 0;
-    for (const auto &[socket, client] : clients_)
-        joined += !client->closing && client->player.id > 0;
+    for (const auto &[id, player] : players_)
+        joined += player.connection != nullptr;
     return joined;
 }
 
-int BuzzerServer::waitingCount() const
+void BuzzerServer::setPinWarning(bool on)
 {
-    int waiting = 0;
-    for (const auto &[socket, client] : clients_)
-        waiting += !client->closing && client->player.id == 0;
-    return waiting;
+    const QString warning = on ? kPinWarning : QString();
+    if (warning == pinWarning_)
+        return;
+    pinWarning_ = warning;
+    emit pinWarningChanged();
 }
 
 // ---- Sockets ---------------------------------------------------------------
 
-void BuzzerServer::acceptWebSocket(QWebSocket *socket)
+BuzzerServer::Client *BuzzerServer::clientOf(BuzzerConnection *connection) const
 {
-    if (!socket)
-        return;
-    front_->adoptWebSocket(*socket);
-    socket->setParent(nullptr);
-    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
-
-    auto client = std::make_unique<Client>();
-    client->socket = socket;
-    client->address = AddressText(socket->peerAddress());
-    Client &c = *client;
-    clients_[socket] = std::move(client);
-
-    if (waitingCount() > settings_.maxWaitingConnections) {
-        refuse(c, QStringLiteral("full"));
-        return;
-    }
-    c.pinTimer.setSingleShot(true);
-    c.pinTimer.setInterval(settings_.pinTimeoutMs);
-    connect(&c.pinTimer, &QTimer::timeout, this, [this, &c] { refuse(c, QStringLiteral("timeout")); });
-    c.pinTimer.start();
-    c.idleTimer.setSingleShot(true);
-    c.idleTimer.setInterval(settings_.idleTimeoutMs);
-    connect(&c.idleTimer, &QTimer::timeout, this, [this, &c] { closeClient(c, CloseCode::CloseCodeNormal, "idle"); });
-    c.idleTimer.start();
-
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, &c](const QString &text) {
-        if (!c.closing)
-            onText(c, text);
-    });
-    // The protocol is text; anything binary is not a phone of ours.
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, &c] {
-        if (!c.closing)
-            closeClient(c, CloseCode::CloseCodeDatatypeNotSupported, QStringLiteral("text only"));
-    });
-    connect(socket, &QWebSocket::disconnected, this, [this, &c] {
-        if (!c.closing)
-            closeClient(c, CloseCode::CloseCodeNormal, QString());
-    });
+    const auto found = clients_.find(connection);
+    return found == clients_.end() ? nullptr : found->second;
 }
 
-void BuzzerServer::closeClient(Client &client, int code, const QString &reason)
+void BuzzerServer::onWebSocketOpened(BuzzerConnection *connection)
 {
-    if (client.closing)
+    auto *client = new Client;
+    client->connection = connection;
+    client->address = PeerText(connection->peer());
+    client->group = PeerGroup(connection->peer());
+    clients_[connection] = client;
+
+    client->pinTimer.setSingleShot(true);
+    client->pinTimer.setInterval(settings_.pinTimeoutMs);
+    connect(&client->pinTimer, &QTimer::timeout, this, [this, client] { refuse(*client, QStringLiteral("timeout")); });
+    client->pinTimer.start();
+    client->idleTimer.setSingleShot(true);
+    client->idleTimer.setInterval(settings_.idleTimeoutMs);
+    connect(&client->idleTimer, &QTimer::timeout, this,
+            [client] { client->connection->closeWebSocket(WsClose::Normal, "idle"); });
+    client->idleTimer.start();
+}
+
+void BuzzerServer::onConnectionClosed(BuzzerConnection *connection)
+{
+    Client *client = clientOf(connection);
+    if (!client)
         return;
-    const bool wasPlayer = client.player.id > 0;
-    client.closing = true;
-    client.pinTimer.stop();
-    client.idleTimer.stop();
-    QWebSocket *socket = client.socket;
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->close(QWebSocketProtocol::CloseCode(code), reason);
-    // The client goes once the signal that brought us here has returned.
-    QMetaObject::invokeMethod(
-        this, [this, socket] { forget(socket); }, Qt::QueuedConnection);
-    if (wasPlayer)
+    clients_.erase(connection);
+    client->pinTimer.stop();
+    client->idleTimer.stop();
+    client->deleteLater();
+    const auto seat = players_.find(client->player);
+    if (seat != players_.end() && seat->second.connection == connection) {
+        seat->second.connection = nullptr; // away: it may come back with its token
         emit playersChanged();
-}
-
-void BuzzerServer::forget(QWebSocket *socket)
-{
-    const auto found = clients_.find(socket);
-    if (found == clients_.end())
-        return;
-    std::unique_ptr<Client> client = std::move(found->second);
-    clients_.erase(found);
-    socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
     }
-    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kCloseGraceMs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
 }
 
 void BuzzerServer::dropEveryone()
 {
     const bool hadPlayers = joinedCount() > 0;
-    auto clients = std::move(clients_);
+    std::vector<BuzzerConnection *> sockets;
+    for (const auto &[connection, client] : clients_)
+        sockets.push_back(connection);
+    for (BuzzerConnection *connection : sockets)
+        if (clientOf(connection))
+            connection->closeNow(WsClose::GoingAway, "buzzers off");
+    for (auto &[connection, client] : clients_)
+        delete client;
     clients_.clear();
-    for (auto &[socket, client] : clients) {
-        client->pinTimer.stop();
-        client->idleTimer.stop();
-        socket->disconnect(this);
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            socket->close(CloseCode::CloseCodeGoingAway, QStringLiteral("buzzers off"));
-        socket->abort();
-        delete socket;
-    }
+    pool_.reset(); // every connection closes at once, without a word to us
+    players_.clear();
+    tokens_.clear();
     winnerPlayer_ = 0;
     buzzingPlayer_ = 0;
     if (hadPlayers)
         emit playersChanged();
 }
 
+void BuzzerServer::sendTo(Client &client, const QByteArray &message)
+{
+    client.connection->sendText(message);
+}
+
 void BuzzerServer::refuse(Client &client, const QString &reason, int retryAfterSeconds)
 {
-    client.socket->sendTextMessage(QString::fromUtf8(RefusedMessage(reason, retryAfterSeconds)));
-    closeClient(client, CloseCode::CloseCodePolicyViolated, reason);
+    sendTo(client, RefusedMessage(reason, retryAfterSeconds));
+    client.connection->closeWebSocket(WsClose::PolicyViolation, reason.toLatin1());
 }
 
 // ---- Messages ----------------------------------------------------------------
 
-bool BuzzerServer::withinRate(Client &client)
+void BuzzerServer::onText(BuzzerConnection *connection, const QByteArray &utf8)
 {
-    const qint64 t = now();
-    if (t - client.windowStart >= 1000) {
-        if (client.windowCount <= settings_.maxMessagesPerSecond)
-            client.dropped = 0; // a calm second forgives what came before
-        client.windowStart = t;
-        client.windowCount = 0;
-    }
-    if (++client.windowCount <= settings_.maxMessagesPerSecond)
-        return true;
-    if (++client.dropped >= settings_.droppedBeforeClose)
-        closeClient(client, CloseCode::CloseCodePolicyViolated, QStringLiteral("too many messages"));
-    return false;
-}
-
-void BuzzerServer::onText(Client &client, const QString &text)
-{
-    if (!withinRate(client))
+    Client *client = clientOf(connection);
+    if (!client)
         return;
-    const ClientMessage message = ParseClientMessage(text.toUtf8(), session_.teams());
+    const ClientMessage message = ParseClientMessage(utf8, session_.teams());
     if (message.type == ClientMessageType::Invalid)
         return; // dropped; a flood of them meets the rate limit
-    client.idleTimer.start();
+    client->idleTimer.start();
     switch (message.type) {
     case ClientMessageType::Pin:
-        onPin(client, message.pin);
+        onPin(*client, message.pin);
+        break;
+    case ClientMessageType::Token:
+        onToken(*client, message.token);
         break;
     case ClientMessageType::Join:
-        onJoin(client, message.team, message.nickname);
+        onJoin(*client, message.team, message.nickname);
         break;
     case ClientMessageType::Buzz:
-        onBuzz(client);
+        onBuzz(*client);
         break;
     case ClientMessageType::Ping:
-        client.socket->sendTextMessage(QString::fromUtf8(PongMessage()));
+        sendTo(*client, PongMessage());
         break;
     case ClientMessageType::Invalid:
         break;
@@ -328,74 +319,131 @@ void BuzzerServer::onPin(Client &client, const QString &pin)
         return;
     }
     const qint64 t = now();
-    pruneAddressRecords();
-    AddressRecord &record = addresses_[client.address];
-    if (t < record.waitUntil) {
-        refuse(client, QStringLiteral("wait"), int((record.waitUntil - t + 999) / 1000));
+    if (const int wait = guard_.waitBeforeCheck(client.group, t)) {
+        refuse(client, QStringLiteral("wait"), wait);
         return;
     }
     if (!PinsEqual(pin, pin_)) {
-        if (++record.wrongPins >= settings_.wrongPinsBeforeWait) {
-            record.wrongPins = 0;
-            record.waitUntil = t + settings_.wrongPinWaitMs;
-            refuse(client, QStringLiteral("wait"), (settings_.wrongPinWaitMs + 999) / 1000);
-        } else {
+        const PinGuard::Wrong wrong = guard_.recordWrong(client.group, t);
+        if (wrong.guessing)
+            setPinWarning(true);
+        if (wrong.waitSeconds > 0)
+            refuse(client, QStringLiteral("wait"), wrong.waitSeconds);
+        else
             refuse(client, QStringLiteral("pin"));
-        }
         return;
     }
-    addresses_.erase(client.address);
     client.authenticated = true;
     client.pinTimer.stop();
-    client.socket->sendTextMessage(QString::fromUtf8(TeamsMessage(session_.teams())));
+    pool_->protect(client.connection);
+    sendTo(client, TeamsMessage(session_.teams()));
+}
+
+void BuzzerServer::onToken(Client &client, const QByteArray &token)
+{
+    if (client.authenticated)
+        return;
+    if (pin_.isEmpty() || session_.teams() < 1) {
+        refuse(client, QStringLiteral("nogame"));
+        return;
+    }
+    const auto found = tokens_.find(TokenHash(token));
+    if (found == tokens_.end()) {
+        refuse(client, QStringLiteral("token"));
+        return;
+    }
+    Player &player = players_.at(found->second);
+    if (player.connection) {
+        // The same phone again on a new socket: the old one is stale.
+        if (Client *stale = clientOf(player.connection))
+            refuse(*stale, QStringLiteral("replaced"));
+        player.connection = nullptr;
+    }
+    if (joinedCount() >= settings_.maxPlayers) {
+        refuse(client, QStringLiteral("full"));
+        return;
+    }
+    seat(client, player, token);
 }
 
 void BuzzerServer::onJoin(Client &client, int team, const QString &nickname)
 {
-    if (!client.authenticated || client.player.id > 0)
+    if (!client.authenticated || client.player > 0)
         return;
     if (joinedCount() >= settings_.maxPlayers) {
         refuse(client, QStringLiteral("full"));
         return;
     }
-    client.player.id = nextPlayer_++;
-    client.player.team = team;
-    client.player.nickname = nickname;
-    client.player.address = client.address;
-    client.socket->sendTextMessage(QString::fromUtf8(JoinedMessage(client.player.id, team, nickname)));
-    client.socket->sendTextMessage(QString::fromUtf8(StateMessage(session_, winnerPlayer_)));
+    QByteArray token;
+    Player &player = newPlayer(client, team, nickname, &token);
+    seat(client, player, token);
+}
+
+BuzzerServer::Player &BuzzerServer::newPlayer(Client &client, int team, const QString &nickname, QByteArray *token)
+{
+    // Phones long gone make room in the book; those here always keep theirs.
+    const size_t most = size_t(std::max(1, settings_.maxPlayers) * kPlayerRecordsPerPlace);
+    for (auto it = players_.begin(); players_.size() >= most && it != players_.end();) {
+        if (it->second.connection) {
+            ++it;
+            continue;
+        }
+        tokens_.erase(it->second.tokenHash);
+        it = players_.erase(it);
+    }
+    *token = newToken();
+    Player player;
+    player.id = nextPlayer_++;
+    player.team = team;
+    player.nickname = nickname;
+    player.address = client.address;
+    player.tokenHash = TokenHash(*token);
+    tokens_[player.tokenHash] = player.id;
+    return players_[player.id] = player;
+}
+
+void BuzzerServer::seat(Client &client, Player &player, const QByteArray &token)
+{
+    client.authenticated = true;
+    client.player = player.id;
+    client.pinTimer.stop();
+    player.connection = client.connection;
+    player.address = client.address;
+    pool_->admit(client.connection);
+    sendTo(client, JoinedMessage(player.id, player.team, player.nickname, token));
+    sendTo(client, StateMessage(session_, winnerPlayer_));
     emit playersChanged();
+}
+
+QByteArray BuzzerServer::newToken() const
+{
+    const auto draw = [this] {
+        return settings_.secureRandom ? settings_.secureRandom() : QRandomGenerator::system()->generate64();
+    };
+    const quint64 high = draw();
+    return TokenFromBits(high, draw());
 }
 
 void BuzzerServer::onBuzz(Client &client)
 {
-    if (client.player.id == 0)
+    const auto seat = players_.find(client.player);
+    if (seat == players_.end())
         return;
+    const Player &player = seat->second;
     const qint64 t = now();
     if (t < client.lockedUntil)
         return; // still locked out from a buzz too early
     const BuzzState &buzz = session_.buzz();
-    if (!buzz.open || buzz.isLockedOut(client.player.team)) {
+    if (!buzz.open || buzz.isLockedOut(player.team)) {
         client.lockedUntil = t + settings_.earlyBuzzLockoutMs;
-        client.socket->sendTextMessage(QString::fromUtf8(LockoutMessage(settings_.earlyBuzzLockoutMs)));
+        sendTo(client, LockoutMessage(settings_.earlyBuzzLockoutMs));
         return;
     }
-    buzzingPlayer_ = client.player.id;
-    const BuzzerPlayer winner = client.player;
+    buzzingPlayer_ = player.id;
+    const BuzzerPlayer winner{player.id, player.team, player.nickname, player.address};
     if (session_.buzz(winner.team, winner.nickname))
         emit buzzed(winner.team, winner.nickname, winner.id);
     buzzingPlayer_ = 0;
-}
-
-void BuzzerServer::pruneAddressRecords()
-{
-    if (addresses_.size() < kMaxAddressRecords)
-        return;
-    const qint64 t = now();
-    for (auto it = addresses_.begin(); it != addresses_.end();)
-        it = it->second.waitUntil <= t ? addresses_.erase(it) : std::next(it);
-    if (addresses_.size() >= kMaxAddressRecords)
-        addresses_.clear();
 }
 
 // ---- Following the game --------------------------------------------------------
@@ -411,22 +459,25 @@ void BuzzerServer::onBuzzChanged(const BuzzState &state)
 
 void BuzzerServer::broadcastState()
 {
-    if (!front_)
+    if (!pool_)
         return;
     const QByteArray state = StateMessage(session_, winnerPlayer_);
     if (state == lastState_)
         return;
     lastState_ = state;
-    const QString text = QString::fromUtf8(state);
-    for (auto &[socket, client] : clients_)
-        if (!client->closing && client->player.id > 0)
-            socket->sendTextMessage(text);
+    std::vector<BuzzerConnection *> joined;
+    for (const auto &[id, player] : players_)
+        if (player.connection)
+            joined.push_back(player.connection);
+    for (BuzzerConnection *connection : joined)
+        if (clientOf(connection)) // a phone that stopped reading is cut off on the way
+            connection->sendText(state);
 }
 
 // A new game has a new PIN; the phones of the last one join again.
 void BuzzerServer::newGame()
 {
-    if (!front_)
+    if (!pool_)
         return;
     endGame();
     pin_ = PinFromDraw(random_.next());
@@ -436,22 +487,29 @@ void BuzzerServer::newGame()
 
 void BuzzerServer::endGame()
 {
-    if (!front_)
+    if (!pool_)
         return;
-    const QString ended = QString::fromUtf8(EndedMessage());
-    std::vector<Client *> everyone;
-    for (auto &[socket, client] : clients_)
-        if (!client->closing)
-            everyone.push_back(client.get());
-    for (Client *client : everyone) {
+    std::vector<BuzzerConnection *> everyone;
+    for (const auto &[connection, client] : clients_)
+        everyone.push_back(connection);
+    for (BuzzerConnection *connection : everyone) {
+        Client *client = clientOf(connection);
+        if (!client)
+            continue;
         if (client->authenticated)
-            client->socket->sendTextMessage(ended);
-        closeClient(*client, CloseCode::CloseCodeNormal, QStringLiteral("game over"));
+            sendTo(*client, EndedMessage());
+        connection->closeWebSocket(WsClose::Normal, "game over");
     }
+    const bool hadPlayers = !players_.empty();
+    players_.clear();
+    tokens_.clear();
     nextPlayer_ = 1;
     winnerPlayer_ = 0;
+    setPinWarning(false);
     const bool hadPin = !pin_.isEmpty();
     pin_.clear();
+    if (hadPlayers)
+        emit playersChanged();
     if (hadPin)
         emit joinInfoChanged();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 30)
-# on a copy of the seed corpus, with the format's tokens as a dictionary. Any
+# on a copy of the seed corpus, with the format's tokens as a dictionary
+# (fuzz/TARGET.dict where a target has its own, else fuzz/profile.dict). Any
 # crash, hang, leak or sanitizer report fails.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal fuzz_buzzerwire)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
@@ -21,9 +22,11 @@ for t in "${targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/* "$work/"
     echo "== $t for ${seconds}s"
+    dict=fuzz/$t.dict
+    [ -f "$dict" ] || dict=fuzz/profile.dict
     set +e
     ./build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -dict=fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
+        -dict="$dict" -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
     status=$?
     set -e
     # Coverage at the start (the seeds) and at the end.

@@ -1,17 +1,22 @@
 // The phone's buzzer: joins the game with its PIN and a team, then shows one
 // big button and the state of the clue. Everything the game sends is shown
-// as plain text (textContent), never as markup.
+// as plain text (textContent), never as markup. Once joined it holds the
+// token the game gave it (in this tab's session storage, so a reload keeps
+// it and another tab is another buzzer) and rejoins with it after a lost
+// connection; the PIN is sent only when someone types it.
 'use strict';
 
 (() => {
   const STORE = 'pryxBuzzer';
   const PING_MS = 20000;
+  const TOKEN = /^[A-Za-z0-9_-]{22}$/;
   const $ = (id) => document.getElementById(id);
   const screens = { pin: $('pinScreen'), team: $('teamScreen'), buzz: $('buzzScreen') };
 
   let socket = null;
-  let pin = null; // the PIN this phone joins with, while it wants to be in the game
-  let wanted = null; // the team and nickname it keeps across reconnections
+  let pin = null; // the PIN just typed, sent once on the next connection
+  let token = null; // this phone's seat in the game, while it is in one
+  let wanted = null; // the team and nickname it picked
   let me = null; // the joined player: {player, team, name, colour, nickname}
   let state = null;
   let retries = 0;
@@ -24,18 +29,19 @@
 
   function load() {
     try {
-      const saved = JSON.parse(localStorage.getItem(STORE) || 'null');
-      if (saved && /^\d{4}$/.test(saved.pin)) return saved;
+      localStorage.removeItem(STORE); // what older pages kept: the PIN itself
+      const saved = JSON.parse(sessionStorage.getItem(STORE) || 'null');
+      if (saved && TOKEN.test(saved.token)) return saved;
     } catch (e) { /* a broken entry is as good as none */ }
     return null;
   }
   function save() {
     try {
-      localStorage.setItem(STORE, JSON.stringify({ pin, team: wanted && wanted.team, nickname: wanted ? wanted.nickname : '' }));
+      sessionStorage.setItem(STORE, JSON.stringify({ token, team: wanted && wanted.team, nickname: wanted ? wanted.nickname : '' }));
     } catch (e) { /* private mode: the phone rejoins by hand */ }
   }
   function forget() {
-    try { localStorage.removeItem(STORE); } catch (e) { /* nothing stored */ }
+    try { sessionStorage.removeItem(STORE); } catch (e) { /* nothing stored */ }
   }
 
   function show(name) {
@@ -58,18 +64,24 @@
   // ---- The connection ------------------------------------------------------
   function connect() {
     clearTimeout(reconnectTimer);
-    if (!pin || (socket && socket.readyState <= WebSocket.OPEN)) return;
+    if ((!token && !pin) || (socket && socket.readyState <= WebSocket.OPEN)) return;
     const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
     const ws = new WebSocket(scheme + location.host + '/ws');
     socket = ws;
     ws.addEventListener('open', () => {
       retries = 0;
       setConnection('');
-      send({ type: 'pin', pin });
+      if (token) {
+        send({ type: 'token', token });
+      } else {
+        send({ type: 'pin', pin });
+        pin = null; // typed once, sent once
+      }
       clearInterval(pingTimer);
       pingTimer = setInterval(() => send({ type: 'ping' }), PING_MS);
     });
     ws.addEventListener('message', (event) => {
+      if (socket !== ws) return; // a connection given up on
       let message = null;
       try { message = JSON.parse(event.data); } catch (e) { return; }
       if (message && typeof message.type === 'string') handle(message);
@@ -78,8 +90,12 @@
       if (socket !== ws) return;
       socket = null;
       clearInterval(pingTimer);
-      if (!pin) return;
-      // Dropped: try again by itself, a little later each time, same team.
+      if (!token) {
+        // Not in the game yet: the PIN is not tried again by itself.
+        if (screens.pin.hidden) leave('The connection was lost. Type the PIN to join again.');
+        return;
+      }
+      // Dropped: back by itself with the token, a little later each time.
       setConnection('Connection lost, reconnecting…');
       const delay = Math.min(5000, 500 * 2 ** retries++);
       reconnectTimer = setTimeout(connect, delay);
@@ -88,11 +104,16 @@
 
   function leave(text) {
     pin = null;
+    token = null;
     me = null;
     state = null;
     forget();
     keepAwake(false);
-    if (socket) socket.close();
+    clearTimeout(reconnectTimer);
+    setConnection('');
+    const ws = socket;
+    socket = null;
+    if (ws) ws.close();
     $('pinMessage').textContent = text;
     $('pin').value = '';
     show('pin');
@@ -135,6 +156,7 @@
   function onJoined(message) {
     me = message;
     wanted = { team: message.team, nickname: String(message.nickname || '') };
+    if (TOKEN.test(message.token)) token = message.token;
     save();
     document.documentElement.style.setProperty('--team', colourOf(message.colour));
     $('myTeam').textContent = String(message.name || '');
@@ -150,8 +172,10 @@
       wait: `Too many wrong PINs. Please wait ${retryAfter || 30} seconds.`,
       full: 'The game is full.',
       nogame: 'No game is running yet. Try again when the game has started.',
+      token: 'This phone is no longer in the game. Type the PIN to join again.',
+      replaced: 'This buzzer is now open in another window.',
     };
-    if (reason === 'timeout') return; // reconnects by itself with the PIN
+    if (reason === 'timeout' && token) return; // back by itself with the token
     leave(texts[reason] || 'The game did not let this phone in.');
   }
 
@@ -254,12 +278,12 @@
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState !== 'visible') return;
     if (me) keepAwake(true);
-    if (pin && !socket) connect();
+    if (token && !socket) connect();
   });
 
   const saved = load();
   if (saved) {
-    pin = saved.pin;
+    token = saved.token;
     wanted = Number.isInteger(saved.team) ? { team: saved.team, nickname: String(saved.nickname || '').slice(0, 20) } : null;
     $('nickname').value = wanted ? wanted.nickname : '';
     setConnection('Joining…');

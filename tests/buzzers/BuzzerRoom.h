@@ -174,6 +174,7 @@ inline HttpReply RawHttp(quint16 port, const QByteArray &request, int timeoutMs 
     if (!Await([&] { return socket.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
         return reply;
     socket.write(request);
+    const bool headOnly = request.startsWith("HEAD "); // the length of a body that does not come
     auto complete = [&] {
         const qsizetype end = data.indexOf("\r\n\r\n");
         if (end < 0)
@@ -181,7 +182,7 @@ inline HttpReply RawHttp(quint16 port, const QByteArray &request, int timeoutMs 
         const QList<QByteArray> lines = data.left(end).split('\n');
         qsizetype length = 0;
         for (const QByteArray &line : lines)
-            if (line.toLower().startsWith("content-length:"))
+            if (!headOnly && line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
         return data.size() >= end + 4 + length || reply.closed;
     };

@@ -3,8 +3,6 @@
 // buzzers are closed, and every kind of bad input from the network.
 #include "BuzzerRoom.h"
 
-#include "buzzers/BuzzerHttp.h"
-
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -152,7 +150,7 @@ void BuzzerServerTest::wrongPinIsRefusedAndClosed()
 
 void BuzzerServerTest::fiveWrongPinsMakeTheAddressWait()
 {
-    BuzzerRoom room;
+    BuzzerRoom room([](BuzzerSettings &s) { s.wrongPinsPerAddress = 5; });
     for (int attempt = 1; attempt <= 5; ++attempt) {
         Phone phone;
         QVERIFY(phone.open(room.socketUrl()));
@@ -466,7 +464,7 @@ void BuzzerServerTest::webSocketOnlyOnItsPathAndOrigin()
 
 void BuzzerServerTest::slowHttpClientsAreCut()
 {
-    BuzzerRoom room([](BuzzerSettings &s) { s.httpTimeoutMs = 200; });
+    BuzzerRoom room([](BuzzerSettings &s) { s.headerTimeoutMs = 200; });
     // Headers that never end, and a body far larger than any request here.
     QTcpSocket slow, big;
     bool slowClosed = false, bigClosed = false;

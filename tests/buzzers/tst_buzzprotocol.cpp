@@ -17,6 +17,7 @@ private slots:
     void nicknames();
     void pins();
     void pinFromDraw();
+    void tokens();
 };
 
 void BuzzProtocolTest::messages_data()
@@ -31,6 +32,14 @@ void BuzzProtocolTest::messages_data()
     QTest::newRow("join without nickname") << QByteArray(R"({"type":"join","team":1})") << T::Join << "" << 1;
     QTest::newRow("buzz, extra fields ignored") << QByteArray(R"({"type":"buzz","score":1000})") << T::Buzz << "" << 0;
     QTest::newRow("ping") << QByteArray(R"({"type":"ping"})") << T::Ping << "" << 0;
+    QTest::newRow("token") << QByteArray(R"({"type":"token","token":"AAECAwQFBgcICQoLDA0ODw"})") << T::Token << "" << 0;
+    QTest::newRow("token too short") << QByteArray(R"({"type":"token","token":"AAECAwQFBgcICQoLDA0OD"})") << T::Invalid
+                                     << "" << 0;
+    QTest::newRow("token with padding") << QByteArray(R"({"type":"token","token":"AAECAwQFBgcICQoLDA0ODw=="})")
+                                        << T::Invalid << "" << 0;
+    QTest::newRow("token of plain base64")
+        << QByteArray(R"({"type":"token","token":"AAECAwQFBgcICQoLDA0OD+"})") << T::Invalid << "" << 0;
+    QTest::newRow("token as a number") << QByteArray(R"({"type":"token","token":12})") << T::Invalid << "" << 0;
     QTest::newRow("not JSON") << QByteArray("{type: buzz") << T::Invalid << "" << 0;
     QTest::newRow("empty") << QByteArray() << T::Invalid << "" << 0;
     QTest::newRow("an array") << QByteArray(R"([{"type":"buzz"}])") << T::Invalid << "" << 0;
@@ -117,6 +126,19 @@ void BuzzProtocolTest::pinFromDraw()
     QCOMPARE(PinFromDraw(0.04271), QStringLiteral("0427"));
     QCOMPARE(PinFromDraw(0.99999999), QStringLiteral("9999"));
     QCOMPARE(PinFromDraw(1.0), QStringLiteral("9999"));
+}
+
+void BuzzProtocolTest::tokens()
+{
+    const QByteArray token = TokenFromBits(0x0001020304050607ull, 0x08090a0b0c0d0e0full);
+    QCOMPARE(token, QByteArray("AAECAwQFBgcICQoLDA0ODw"));
+    QCOMPARE(TokenFromBits(~0ull, ~0ull), QByteArray("_____________________w"));
+    const ClientMessage message = ParseClientMessage(R"({"type":"token","token":")" + token + "\"}", 3);
+    QCOMPARE(message.type, ClientMessageType::Token);
+    QCOMPARE(message.token, token);
+    const QByteArray joined = JoinedMessage(7, 2, QStringLiteral("Ada"), token);
+    QVERIFY(joined.contains(R"("token":"AAECAwQFBgcICQoLDA0ODw")"));
+    QVERIFY(joined.contains(R"("player":7)"));
 }
 
 QTEST_GUILESS_MAIN(BuzzProtocolTest)

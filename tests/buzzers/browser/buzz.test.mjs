@@ -86,7 +86,12 @@ try {
   await statusIs('Your team sits out this clue');
   await shot('8-sits-out');
 
-  // Dropped and back: the page reconnects by itself, in the same team.
+  // Dropped and back: the page reconnects by itself with its token, in the
+  // same team; the PIN is kept nowhere.
+  const kept = await page.evaluate(() => [sessionStorage.getItem('pryxBuzzer'), localStorage.getItem('pryxBuzzer')]);
+  const session = JSON.parse(kept[0] || '{}');
+  if (!/^[A-Za-z0-9_-]{22}$/.test(session.token || '')) throw new Error('no token kept: ' + kept[0]);
+  if ('pin' in session || kept[1] !== null) throw new Error('the PIN was stored: ' + kept.join(' '));
   await page.evaluate(() => window.dispatchEvent(new Event('offline')));
   await page.reload({ waitUntil: 'load' });
   await statusIs('Your team sits out this clue');

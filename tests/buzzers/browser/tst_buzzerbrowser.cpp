@@ -167,6 +167,7 @@ void BuzzerBrowserTest::aPhoneJoinsBuzzesAndReadsTheResult()
     QCOMPARE(players.size(), 1);
     QCOMPARE(players[0].team, 2);
     QCOMPARE(players[0].nickname, QStringLiteral("<b>Ada</b>"));
+    const int player = players[0].id;
     QVERIFY(Await([&] { return board.pnlBuzzerJoin->phones() == 1; }, 3000));
     QVERIFY(board.grab().save(shots_ + QStringLiteral("/board-join-panel.png")));
     QTest::mousePress(board.vseQuestion[8], Qt::LeftButton); // $200 in round 1
@@ -186,6 +187,9 @@ void BuzzerBrowserTest::aPhoneJoinsBuzzesAndReadsTheResult()
 
     QVERIFY2(reached(QStringLiteral("reconnected")), qPrintable(fail()));
     QCOMPARE(game.context.session.buzz().winner, 0);
+    // Back by its token: the same player, not a new one that typed the PIN again.
+    QCOMPARE(server.players().size(), 1);
+    QCOMPARE(server.players()[0].id, player);
     seams.clock.advanceSeconds(3);
     QTest::mouseClick(board.vseTV, Qt::LeftButton); // the reply
     QVERIFY(game.context.session.isReplyShown());
