@@ -1,16 +1,19 @@
-// A clue's picture on the TV: read and decoded once when the clue opens,
-// shown with the answer (and during the zoom that brings it), dropped when
-// the reply is shown or the clue closes.
+// A clue's picture on the TV: decoded once when the clue opens, on the
+// picture worker (or ahead, while the round waits for a cell), shown with
+// the answer (and during the zoom that brings it, from the frame after it
+// is ready), dropped when the reply is shown or the clue closes.
 #include "board/TvPicture.h"
 
 #include "board/frmMain.h"
 #include "core/rules/PlayRules.h"
+#include "game/CluePictureService.h"
 #include "game/CluePictures.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace rules = pryx::rules;
 
@@ -92,17 +95,70 @@ void TvPictureView::paintEvent(QPaintEvent *event)
 
 } // namespace pryx
 
+namespace {
+
+// The board's picture worker, made with the picture view.
+pryx::CluePictureService &Pictures(const QObject &board)
+{
+    return *board.findChild<pryx::CluePictureService *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString PictureKey(int cell)
+{
+    return cell < 0 ? QStringLiteral("Picture") : QStringLiteral("Picture") + QString::number(cell / 6);
+}
+
+// The box the picture is shown in on the full TV, below a header that ends
+// at headerBottom (0: no header). A window too small to lay out, such as a
+// minimised one, still gets a picture to show when it grows again.
+QSize PictureBound(const QSize &tv, int headerBottom)
+{
+    const double share = tv.height() > 0 ? double(headerBottom) / tv.height() : 0;
+    return pryx::LayOutPictureClue(tv, share).picture.size().expandedTo(QSize(64, 64));
+}
+
+} // namespace
+
 void frmMain::BuildCluePicture()
 {
     picClue = new pryx::TvPictureView(vseTV);
     picClue->lower(); // under the clue header, the team labels and the buzzer strip
+    new pryx::CluePictureService(this);
     // Every step of a zoom or a turn resizes the TV: the picture and the
     // text box follow it.
     connect(vseTV, &pryx::CaptionPanel::realignFrame, this, [this] { PlaceCluePicture(); });
-    const auto drop = [this] { DropCluePicture(); };
-    connect(&context_.session, &pryx::GameSession::clueClosed, this, drop);
-    connect(&context_.session, &pryx::GameSession::roundBegun, this, drop);
-    connect(&context_.session, &pryx::GameSession::gameResumed, this, drop);
+    connect(&context_.session, &pryx::GameSession::clueClosed, this, [this] { DropCluePicture(); });
+    // A round's pictures are decoded ahead once the board stands, each at
+    // the size its clue shows it (as OpenCluePicture measures it), while the
+    // host picks a cell. The clue header's labels are only measured: they
+    // are hidden until a clue shows them.
+    const auto decodeAhead = [this] {
+        DropCluePicture();
+        QTimer::singleShot(0, this, [this] {
+            if (BoardClosed() || lblCategory->isVisible())
+                return;
+            const int round = context_.state.CurrentRound;
+            QList<pryx::CluePictureRequest> requests;
+            const QString setPath = context_.state.ChosenSetPath;
+            if (round == 3) {
+                const QString value = LookupInSet(rules::kFinalSection, PictureKey(rules::kFinalCell), QString());
+                if (!value.isEmpty())
+                    requests.append({setPath, value, PictureBound(size(), 0)});
+            }
+            for (int cell = 0; round < 3 && cell < rules::kCellCount; ++cell) {
+                const QString value =
+                    LookupInSet(rules::ClueKeysFor(round, cell).section, PictureKey(cell), QString());
+                if (value.isEmpty() || !CellInPlay(cell))
+                    continue;
+                PrepareClueHeader(cell, false, size());
+                const int header = qRound(0.05 * height()) + qMax(lblCategory->height(), lblValue->height());
+                requests.append({setPath, value, PictureBound(size(), header)});
+            }
+            Pictures(*this).prefetch(requests);
+        });
+    };
+    connect(&context_.session, &pryx::GameSession::roundBegun, this, decodeAhead);
+    connect(&context_.session, &pryx::GameSession::gameResumed, this, decodeAhead);
 }
 
 bool frmMain::CluePictureShown() const
@@ -114,34 +170,47 @@ void frmMain::OpenCluePicture(const pryx::Clue &Clue)
 {
     DropCluePicture();
     const rules::ClueKeys keys = rules::ClueKeysFor(Clue.round, Clue.cell);
-    const QString key =
-        Clue.cell < 0 ? QStringLiteral("Picture") : QStringLiteral("Picture") + QString::number(Clue.cell / 6);
-    const QString value = LookupInSet(keys.section, key, QString());
+    const QString value = LookupInSet(keys.section, PictureKey(Clue.cell), QString());
     if (value.isEmpty())
         return; // a clue without picture, as every clue of older sets
     // The header's labels as they will stand over the full TV (the final
     // shows none).
     const double SH = height();
-    pictureHeaderShare_ = 0;
+    int header = 0;
     if (Clue.cell >= 0 && SH > 0) {
         PrepareClueHeader(Clue.cell, Clue.dailyDouble, size());
-        pictureHeaderShare_ = (qRound(0.05 * SH) + qMax(lblCategory->height(), lblValue->height())) / SH;
+        header = qRound(0.05 * SH) + qMax(lblCategory->height(), lblValue->height());
     }
-    // Decoded no larger than the picture is shown on the full TV.
-    // (A window too small to lay out, such as a minimised one, still gets a
-    // picture to show when it grows again.)
-    const QSize bound = pryx::LayOutPictureClue(size(), pictureHeaderShare_).picture.size().expandedTo(QSize(64, 64));
-    pryx::DecodedCluePicture picture = pryx::LoadCluePicture(context_.state.ChosenSetPath, value, bound);
-    if (!picture.ok()) {
-        context_.session.reportPictureProblem(pryx::CluePictureProblemMessage(Clue, value, picture.problem));
-        return;
-    }
-    picClue->setImage(picture.image);
+    pictureHeaderShare_ = SH > 0 ? header / SH : 0;
+    // Decoded on the picture worker, no larger than it is shown on the full
+    // TV: the zoom does not wait for it, and the picture joins the TV's
+    // frames once it is there. Until then its place is kept above the text.
+    Pictures(*this).open({context_.state.ChosenSetPath, value, PictureBound(size(), header)},
+                         [this, Clue, value](const pryx::DecodedCluePicture &picture) {
+                             if (picture.ok()) {
+                                 picClue->setImage(picture.image);
+                                 return;
+                             }
+                             context_.session.reportPictureProblem(
+                                 pryx::CluePictureProblemMessage(Clue, value, picture.problem));
+                             // The answer already stands below the picture's
+                             // place: it takes the whole TV again.
+                             const bool answerShown =
+                                 cluePictureShown_ && (Tv().step == pryx::TvStep::Answer || thinking_);
+                             DropCluePicture();
+                             if (!answerShown)
+                                 return;
+                             const int cell = Clue.cell < 0 ? rules::kFinalCell : Clue.cell;
+                             const rules::ClueKeys shown = rules::ClueKeysFor(context_.state.CurrentRound, cell);
+                             CramIntoTV(LookupInSet(shown.section, shown.answerKey, shown.answerKey));
+                             vseTV->repaintNow();
+                         });
 }
 
 void frmMain::ShowCluePicture()
 {
-    if (picClue->image().isNull() || cluePictureShown_)
+    // The picture, or its place while it is being decoded.
+    if (cluePictureShown_ || (picClue->image().isNull() && !Pictures(*this).waiting()))
         return;
     cluePictureShown_ = true;
     PlaceCluePicture();
@@ -150,6 +219,7 @@ void frmMain::ShowCluePicture()
 
 void frmMain::DropCluePicture()
 {
+    Pictures(*this).drop();
     const bool had = !picClue->image().isNull();
     cluePictureShown_ = false;
     picClue->hide();
