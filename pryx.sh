@@ -19,9 +19,9 @@ packages+=(at-spi2-core gir1.2-atspi-2.0 python3-pyatspi dbus xdotool)
 # Phone buzzers: Qt's HTTP server and WebSockets, QR codes; the browser test
 # drives Debian's chromium with puppeteer-core from npm.
 packages+=(qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium)
-# Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG comes with
-# Qt SVG (its image plugin for the editor's thumbnails), svgz is inflated
-# with zlib; the tests write the JPEGs they need with the JPEG library.
+# Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG is drawn by
+# Qt SVG and svgz inflated with zlib; the tests write the JPEGs they need
+# with the JPEG library.
 packages+=(libqt6svg6 zlib1g-dev libjpeg-dev)
 # Node.js and npm from Debian, unless a Node.js with its npm is there already.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -234,8 +233,6 @@ private:
 
 void CluePicturesTest::initTestCase()
 {
-    QVERIFY2(QImageReader::supportedImageFormats().contains("svg"),
-             "the Qt SVG image plugin (Debian libqt6svg6) is not installed");
     outside_ = scratch_.filePath(QStringLiteral("outside"));
     QVERIFY(QDir().mkpath(outside_));
     QVERIFY(WriteFile(outside_ + QStringLiteral("/secret.png"), Encoded(Filled({100, 100}, Qt::red), "PNG")));
