@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 30)
-# on a copy of the seed corpus, with the format's tokens as a dictionary. Any
+# on a copy of the seed corpus, with its format's tokens as a dictionary. Any
 # crash, hang, leak or sanitizer report fails.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_setloader fuzz_catalogue fuzz_csv fuzz_picture fuzz_journal
+                                     fuzz_svgpicture)
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PRYX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}"
@@ -20,10 +21,13 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in "${targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/* "$work/"
+    # A target's own tokens where it has them (fuzz/svgpicture.dict), else the set format's.
+    dict=fuzz/${t#fuzz_}.dict
+    [ -f "$dict" ] || dict=fuzz/profile.dict
     echo "== $t for ${seconds}s"
     set +e
     ./build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -dict=fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
+        -dict="$dict" -print_final_stats=1 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1
     status=$?
     set -e
     # Coverage at the start (the seeds) and at the end.
