@@ -8,6 +8,8 @@
 // - nothing outside the bytes is opened: the folder the process stands in
 //   holds a picture and a FIFO, and is watched for any open (a FIFO opened
 //   would also hang the run, which libFuzzer reports).
+// The target works in that folder, where a relative reference would be
+// looked for: give it absolute paths (corpus, dictionary), as tools/fuzz.sh does.
 #include "FuzzFiles.h"
 #include "game/CluePictures.h"
 #include "game/SvgSanitizer.h"

@@ -320,7 +320,7 @@ private:
         if (open_.isEmpty())
             return;
         const Open element = open_.takeLast();
-        if (element.styleSheet) {
+        if (element.styleSheet && !element.text.isEmpty()) {
             if (element.text.size() <= kSvgStyleSheetLimit && SafeValue(element.text))
                 writer_.writeCharacters(element.text);
             else

@@ -17,13 +17,16 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+# What fontconfig keeps for the process's life is no leak of ours (the SVG
+# target draws text), as in the tests.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in "${targets[@]}"; do
     work=$(mktemp -d)
     cp fuzz/corpus/* "$work/"
     # A target's own tokens where it has them (fuzz/svgpicture.dict), else the set format's.
-    dict=fuzz/${t#fuzz_}.dict
-    [ -f "$dict" ] || dict=fuzz/profile.dict
+    dict=$PWD/fuzz/${t#fuzz_}.dict
+    [ -f "$dict" ] || dict=$PWD/fuzz/profile.dict
     echo "== $t for ${seconds}s"
     set +e
     ./build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
