@@ -308,8 +308,10 @@ QByteArray DetailedSvg()
 {
     QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><defs>";
     for (int g = 0; g < 8; ++g)
-        svg += "<radialGradient id='g" + QByteArray::number(g) + "' cx='0.5' cy='0.5' r='0.5'><stop offset='0' stop-color='#" +
-               QByteArray::number(0x203040 + g * 0x181008, 16).right(6) + "'/><stop offset='1' stop-color='#ffffff'/>"
+        svg += "<radialGradient id='g" + QByteArray::number(g) +
+               "' cx='0.5' cy='0.5' r='0.5'><stop offset='0' stop-color='#" +
+               QByteArray::number(0x203040 + g * 0x181008, 16).right(6) +
+               "'/><stop offset='1' stop-color='#ffffff'/>"
                "</radialGradient>";
     svg += "</defs><rect width='1000' height='1000' fill='#102030'/>";
     quint32 seed = 99;
@@ -343,9 +345,18 @@ const std::vector<Shape> &Shapes()
     using pryxtest::BlockShade;
     using pryxtest::LibJpeg;
     static const std::vector<Shape> shapes{
-        {"cmyk_progressive_jpeg_16384x6100", [] { return LibJpeg({QSize(16384, 6100), 4, true, false, 60}, BlockShade); }},
-        {"cmyk_progressive_jpeg_10000x5000", [] { return LibJpeg({QSize(10000, 5000), 4, true, false, 60}, BlockShade); }},
-        {"progressive_jpeg_8000x6000", [] { return LibJpeg({QSize(8000, 6000), 3, true, false, 70}, BlockShade); }},
+        {"cmyk_progressive_jpeg_16384x6100",
+         [] {
+             return LibJpeg({QSize(16384, 6100), 4, true, false, 60}, BlockShade);
+         }},
+        {"cmyk_progressive_jpeg_10000x5000",
+         [] {
+             return LibJpeg({QSize(10000, 5000), 4, true, false, 60}, BlockShade);
+         }},
+        {"progressive_jpeg_8000x6000",
+         [] {
+             return LibJpeg({QSize(8000, 6000), 3, true, false, 70}, BlockShade);
+         }},
         {"rgba_png_10000x10000",
          [] {
              return pryxtest::StreamedPng(QSize(10000, 10000), [](int x, int y) {

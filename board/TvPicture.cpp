@@ -97,10 +97,11 @@ void TvPictureView::paintEvent(QPaintEvent *event)
 
 namespace {
 
-// The board's picture worker, made with the picture view.
-pryx::CluePictureService &Pictures(const QObject &board)
+// The board's picture worker, made with the picture view (gone while the
+// board is being taken down).
+pryx::CluePictureService *Pictures(const QObject &board)
 {
-    return *board.findChild<pryx::CluePictureService *>(QString(), Qt::FindDirectChildrenOnly);
+    return board.findChild<pryx::CluePictureService *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 QString PictureKey(int cell)
@@ -146,15 +147,15 @@ void frmMain::BuildCluePicture()
                     requests.append({setPath, value, PictureBound(size(), 0)});
             }
             for (int cell = 0; round < 3 && cell < rules::kCellCount; ++cell) {
-                const QString value =
-                    LookupInSet(rules::ClueKeysFor(round, cell).section, PictureKey(cell), QString());
+                const QString value = LookupInSet(rules::ClueKeysFor(round, cell).section, PictureKey(cell), QString());
                 if (value.isEmpty() || !CellInPlay(cell))
                     continue;
                 PrepareClueHeader(cell, false, size());
                 const int header = qRound(0.05 * height()) + qMax(lblCategory->height(), lblValue->height());
                 requests.append({setPath, value, PictureBound(size(), header)});
             }
-            Pictures(*this).prefetch(requests);
+            if (pryx::CluePictureService *pictures = Pictures(*this))
+                pictures->prefetch(requests);
         });
     };
     connect(&context_.session, &pryx::GameSession::roundBegun, this, decodeAhead);
@@ -185,32 +186,36 @@ void frmMain::OpenCluePicture(const pryx::Clue &Clue)
     // Decoded on the picture worker, no larger than it is shown on the full
     // TV: the zoom does not wait for it, and the picture joins the TV's
     // frames once it is there. Until then its place is kept above the text.
-    Pictures(*this).open({context_.state.ChosenSetPath, value, PictureBound(size(), header)},
-                         [this, Clue, value](const pryx::DecodedCluePicture &picture) {
-                             if (picture.ok()) {
-                                 picClue->setImage(picture.image);
-                                 return;
-                             }
-                             context_.session.reportPictureProblem(
-                                 pryx::CluePictureProblemMessage(Clue, value, picture.problem));
-                             // The answer already stands below the picture's
-                             // place: it takes the whole TV again.
-                             const bool answerShown =
-                                 cluePictureShown_ && (Tv().step == pryx::TvStep::Answer || thinking_);
-                             DropCluePicture();
-                             if (!answerShown)
-                                 return;
-                             const int cell = Clue.cell < 0 ? rules::kFinalCell : Clue.cell;
-                             const rules::ClueKeys shown = rules::ClueKeysFor(context_.state.CurrentRound, cell);
-                             CramIntoTV(LookupInSet(shown.section, shown.answerKey, shown.answerKey));
-                             vseTV->repaintNow();
-                         });
+    pryx::CluePictureService *pictures = Pictures(*this);
+    if (!pictures)
+        return;
+    pictures->open({context_.state.ChosenSetPath, value, PictureBound(size(), header)},
+                   [this, Clue, value](const pryx::DecodedCluePicture &picture) {
+                       if (picture.ok()) {
+                           picClue->setImage(picture.image);
+                           return;
+                       }
+                       context_.session.reportPictureProblem(
+                           pryx::CluePictureProblemMessage(Clue, value, picture.problem));
+                       // The answer already stands below the picture's
+                       // place: it takes the whole TV again.
+                       const bool answerShown = cluePictureShown_ && (Tv().step == pryx::TvStep::Answer || thinking_);
+                       DropCluePicture();
+                       if (!answerShown)
+                           return;
+                       const int cell = Clue.cell < 0 ? rules::kFinalCell : Clue.cell;
+                       const rules::ClueKeys shown = rules::ClueKeysFor(context_.state.CurrentRound, cell);
+                       CramIntoTV(LookupInSet(shown.section, shown.answerKey, shown.answerKey));
+                       vseTV->repaintNow();
+                   });
 }
 
 void frmMain::ShowCluePicture()
 {
     // The picture, or its place while it is being decoded.
-    if (cluePictureShown_ || (picClue->image().isNull() && !Pictures(*this).waiting()))
+    const pryx::CluePictureService *pictures = Pictures(*this);
+    const bool coming = pictures && pictures->waiting();
+    if (cluePictureShown_ || (picClue->image().isNull() && !coming))
         return;
     cluePictureShown_ = true;
     PlaceCluePicture();
@@ -219,7 +224,8 @@ void frmMain::ShowCluePicture()
 
 void frmMain::DropCluePicture()
 {
-    Pictures(*this).drop();
+    if (pryx::CluePictureService *pictures = Pictures(*this))
+        pictures->drop();
     const bool had = !picClue->image().isNull();
     cluePictureShown_ = false;
     picClue->hide();

@@ -74,18 +74,30 @@ bool OnlyLocalUrls(QStringView value)
 // The kept document holds nothing that could name another resource.
 void CheckKept(const QByteArray &document)
 {
-    static const QStringList kept{QStringLiteral("svg"),      QStringLiteral("g"),
-                                  QStringLiteral("defs"),     QStringLiteral("switch"),
-                                  QStringLiteral("path"),     QStringLiteral("rect"),
-                                  QStringLiteral("circle"),   QStringLiteral("ellipse"),
-                                  QStringLiteral("line"),     QStringLiteral("polyline"),
-                                  QStringLiteral("polygon"),  QStringLiteral("stop"),
-                                  QStringLiteral("solidColor"), QStringLiteral("tbreak"),
-                                  QStringLiteral("title"),    QStringLiteral("desc"),
-                                  QStringLiteral("text"),     QStringLiteral("tspan"),
-                                  QStringLiteral("textArea"), QStringLiteral("style"),
-                                  QStringLiteral("use"),      QStringLiteral("linearGradient"),
-                                  QStringLiteral("radialGradient"), QStringLiteral("image")};
+    static const QStringList kept{QStringLiteral("svg"),
+                                  QStringLiteral("g"),
+                                  QStringLiteral("defs"),
+                                  QStringLiteral("switch"),
+                                  QStringLiteral("path"),
+                                  QStringLiteral("rect"),
+                                  QStringLiteral("circle"),
+                                  QStringLiteral("ellipse"),
+                                  QStringLiteral("line"),
+                                  QStringLiteral("polyline"),
+                                  QStringLiteral("polygon"),
+                                  QStringLiteral("stop"),
+                                  QStringLiteral("solidColor"),
+                                  QStringLiteral("tbreak"),
+                                  QStringLiteral("title"),
+                                  QStringLiteral("desc"),
+                                  QStringLiteral("text"),
+                                  QStringLiteral("tspan"),
+                                  QStringLiteral("textArea"),
+                                  QStringLiteral("style"),
+                                  QStringLiteral("use"),
+                                  QStringLiteral("linearGradient"),
+                                  QStringLiteral("radialGradient"),
+                                  QStringLiteral("image")};
     QXmlStreamReader reader(document);
     QStringList open;
     while (!reader.atEnd()) {
@@ -142,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     const pryx::DecodedCluePicture picture = pryx::DecodeCluePicture(svg, kBound);
-    if (picture.ok() && (picture.image.isNull() || picture.image.width() > kBound.width() ||
-                         picture.image.height() > kBound.height()))
+    if (picture.ok() &&
+        (picture.image.isNull() || picture.image.width() > kBound.width() || picture.image.height() > kBound.height()))
         std::abort();
     if (SomethingOpened())
         std::abort();

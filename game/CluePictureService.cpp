@@ -160,7 +160,8 @@ private:
 struct CluePictureService::State {
     explicit State(CluePictureService *owner)
         : thread([owner] {
-              QMetaObject::invokeMethod(owner, [owner] { owner->d_->deliver(); }, Qt::QueuedConnection);
+              QMetaObject::invokeMethod(
+                  owner, [owner] { owner->d_->deliver(); }, Qt::QueuedConnection);
           })
     {
     }

@@ -168,7 +168,8 @@ PictureHeader ReadJpegHeader(const QByteArray &data)
             const bool known = sequential || header.progressive;
             if (width > 0 && height > 0)
                 header.size = QSize(width, height);
-            header.readable = known && precision == 8 && header.size.isValid() && (count == 1 || count == 3 || count == 4);
+            header.readable =
+                known && precision == 8 && header.size.isValid() && (count == 1 || count == 3 || count == 4);
         } else if (marker == 0xDA) {
             if (components.isEmpty())
                 return FormatOnly(PictureFormat::Jpeg);
@@ -319,8 +320,7 @@ qint64 RasterDecodeCost(const PictureHeader &header, const QSize &target)
         const qint64 out = CeilDiv(header.size.width(), denominator) * CeilDiv(header.size.height(), denominator);
         const int outBytes = header.components == 1 ? 1 : 4;
         const bool smooth = out != qint64(target.width()) * target.height();
-        return cost + header.wholeCoefficientBytes + header.rowBufferBytes + out * outBytes +
-               (smooth ? out * 4 : 0);
+        return cost + header.wholeCoefficientBytes + header.rowBufferBytes + out * outBytes + (smooth ? out * 4 : 0);
     }
     case PictureFormat::Gif:
         // The whole screen, and a copy to scale it.

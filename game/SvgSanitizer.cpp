@@ -21,8 +21,8 @@ const QString kXmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespa
 
 // What an element's href may name.
 enum class Href {
-    Nothing,   // no href is kept
-    OwnPart,   // "#id": another element of this document
+    Nothing,    // no href is kept
+    OwnPart,    // "#id": another element of this document
     DataPicture // a data: URI holding a PNG, JPEG or GIF
 };
 
@@ -58,12 +58,17 @@ const QSet<QString> &StyleProperties()
 {
     static const QSet<QString> names = [] {
         QSet<QString> s;
-        for (const char *name :
-             {"fill", "fill-opacity", "fill-rule", "stroke", "stroke-dasharray", "stroke-dashoffset", "stroke-linecap",
-              "stroke-linejoin", "stroke-miterlimit", "stroke-opacity", "stroke-width", "opacity", "color", "display",
-              "visibility", "font-family", "font-size", "font-style", "font-weight", "font-variant", "text-anchor",
-              "stop-color", "stop-opacity", "vector-effect", "solid-color", "solid-opacity", "image-rendering",
-              "comp-op", "text-align", "display-align", "line-increment"})
+        for (const char *name : {"fill",           "fill-opacity",     "fill-rule",
+                                 "stroke",         "stroke-dasharray", "stroke-dashoffset",
+                                 "stroke-linecap", "stroke-linejoin",  "stroke-miterlimit",
+                                 "stroke-opacity", "stroke-width",     "opacity",
+                                 "color",          "display",          "visibility",
+                                 "font-family",    "font-size",        "font-style",
+                                 "font-weight",    "font-variant",     "text-anchor",
+                                 "stop-color",     "stop-opacity",     "vector-effect",
+                                 "solid-color",    "solid-opacity",    "image-rendering",
+                                 "comp-op",        "text-align",       "display-align",
+                                 "line-increment"})
             s.insert(QLatin1String(name));
         return s;
     }();
@@ -75,10 +80,37 @@ const QSet<QString> &GeometryAttributes()
 {
     static const QSet<QString> names = [] {
         QSet<QString> s;
-        for (const char *name : {"id", "class", "transform", "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "rx",
-                                 "ry", "fx", "fy", "width", "height", "d", "points", "viewBox", "preserveAspectRatio",
-                                 "offset", "gradientUnits", "gradientTransform", "spreadMethod", "version",
-                                 "baseProfile", "requiredFeatures", "requiredExtensions", "systemLanguage"})
+        for (const char *name : {"id",
+                                 "class",
+                                 "transform",
+                                 "x",
+                                 "y",
+                                 "x1",
+                                 "y1",
+                                 "x2",
+                                 "y2",
+                                 "cx",
+                                 "cy",
+                                 "r",
+                                 "rx",
+                                 "ry",
+                                 "fx",
+                                 "fy",
+                                 "width",
+                                 "height",
+                                 "d",
+                                 "points",
+                                 "viewBox",
+                                 "preserveAspectRatio",
+                                 "offset",
+                                 "gradientUnits",
+                                 "gradientTransform",
+                                 "spreadMethod",
+                                 "version",
+                                 "baseProfile",
+                                 "requiredFeatures",
+                                 "requiredExtensions",
+                                 "systemLanguage"})
             s.insert(QLatin1String(name));
         return s;
     }();
@@ -233,8 +265,8 @@ private:
         if (node.parent >= 0)
             nodes_[node.parent].children.append(index);
         // An SVG inside the SVG is drawn as a group of its parts.
-        writer_.writeStartElement(kSvgNamespace, !root && name == QLatin1String("svg") ? QStringLiteral("g")
-                                                                                       : rule->writtenAs);
+        writer_.writeStartElement(kSvgNamespace,
+                                  !root && name == QLatin1String("svg") ? QStringLiteral("g") : rule->writtenAs);
         writeAttributes(reader.attributes(), *rule, node);
         nodes_.append(node);
         open_.append({index, rule->keepsText, name == QLatin1String("style"), {}});

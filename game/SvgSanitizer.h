@@ -16,16 +16,16 @@
 
 namespace pryx {
 
-inline constexpr int kSvgElementLimit = 50'000;       // elements kept
-inline constexpr int kSvgDepthLimit = 128;            // nesting, references followed included
-inline constexpr qint64 kSvgDrawnLimit = 200'000;     // elements drawn, each use counted
+inline constexpr int kSvgElementLimit = 50'000;        // elements kept
+inline constexpr int kSvgDepthLimit = 128;             // nesting, references followed included
+inline constexpr qint64 kSvgDrawnLimit = 200'000;      // elements drawn, each use counted
 inline constexpr qint64 kSvgStyleSheetLimit = 262'144; // characters of one <style>
 
 struct SanitizedSvg {
     PictureProblem problem = PictureProblem::NotAPicture;
-    QByteArray document;      // when ok(): the SVG as kept, UTF-8
-    int leftOut = 0;          // elements, attributes and declarations dropped
-    qint64 embeddedCost = 0;  // what decoding the embedded pictures takes
+    QByteArray document;     // when ok(): the SVG as kept, UTF-8
+    int leftOut = 0;         // elements, attributes and declarations dropped
+    qint64 embeddedCost = 0; // what decoding the embedded pictures takes
     bool ok() const { return problem == PictureProblem::None; }
 };
 

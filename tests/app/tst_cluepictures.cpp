@@ -265,7 +265,9 @@ void CluePicturesTest::decodedSize_data()
     QTest::newRow("a progressive JPEG within the budget")
         << Encoded(Filled({2000, 1500}, Qt::red), "JPEG", 80, true) << QSize(400, 400) << QSize(400, 300);
     QTest::newRow("a progressive CMYK JPEG within the budget")
-        << LibJpeg({QSize(1600, 800), 4, true}, [](int, int, int c) { return c == 0 ? 255 : c == 3 ? 255 : 0; })
+        << LibJpeg({QSize(1600, 800), 4, true}, [](int, int, int c) { return c == 0   ? 255
+                                                                             : c == 3 ? 255
+                                                                                      : 0; })
         << QSize(400, 400) << QSize(400, 200);
     QTest::newRow("a JPEG of one scan per component")
         << LibJpeg({QSize(1200, 600), 3, false, true}, [](int, int, int c) { return c == 0 ? 255 : 0; })
@@ -388,8 +390,8 @@ void CluePicturesTest::svgReachesNothingOutside_data()
         << GreenSvg(image + "xlink:href='secret.png'/>") << true;
     QTest::newRow("an image on the network") << GreenSvg(image + "xlink:href='http://127.0.0.1:9/x.png'/>") << true;
     QTest::newRow("an image that is a FIFO") << GreenSvg(image + "xlink:href='OUTSIDE/pipe.png'/>") << true;
-    QTest::newRow("an image with a base") << GreenSvg(image + "xml:base='file://OUTSIDE/' xlink:href='secret.png'/>")
-                                         << true;
+    QTest::newRow("an image with a base")
+        << GreenSvg(image + "xml:base='file://OUTSIDE/' xlink:href='secret.png'/>") << true;
     QTest::newRow("an image in another namespace")
         << GreenSvg("<x:image xmlns:x='urn:x' width='100' height='100' xlink:href='OUTSIDE/secret.png'/>") << true;
     QTest::newRow("an image whose href is set later")
@@ -418,9 +420,9 @@ void CluePicturesTest::svgReachesNothingOutside_data()
         << GreenSvg("<rect class='c' width='100' height='100' fill='#00ff00'/>",
                     "<?xml-stylesheet type='text/css' href='OUTSIDE/style.css'?>")
         << true;
-    QTest::newRow("an external entity")
-        << GreenSvg("<text x='10' y='50'>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM 'file://OUTSIDE/secret.txt'>]>")
-        << true;
+    QTest::newRow("an external entity") << GreenSvg("<text x='10' y='50'>&x;</text>",
+                                                    "<!DOCTYPE svg [<!ENTITY x SYSTEM 'file://OUTSIDE/secret.txt'>]>")
+                                        << true;
     QTest::newRow("an external document type")
         << GreenSvg("<text x='10' y='50'>&x;</text>", "<!DOCTYPE svg SYSTEM 'file://OUTSIDE/evil.dtd'>") << true;
     QTest::newRow("an external parameter entity")
@@ -493,10 +495,9 @@ void CluePicturesTest::svgKeepsItsOwnParts_data()
     QTest::newRow("an SVG within the SVG") << Svg("<svg><rect width='100' height='100' fill='#0000ff'/></svg>") << blue;
     QTest::newRow("an entity of its own")
         << Svg("<rect width='100' height='100' fill='&c;'/>", "<!DOCTYPE svg [<!ENTITY c '#0000ff'>]>") << blue;
-    QTest::newRow("an embedded PNG")
-        << Svg("<image width='100' height='100' xlink:href='data:image/png;base64," +
-               Encoded(Filled({20, 20}, Qt::blue), "PNG").toBase64() + "'/>")
-        << blue;
+    QTest::newRow("an embedded PNG") << Svg("<image width='100' height='100' xlink:href='data:image/png;base64," +
+                                            Encoded(Filled({20, 20}, Qt::blue), "PNG").toBase64() + "'/>")
+                                     << blue;
     QTest::newRow("an embedded JPEG with line breaks in its data")
         << Svg("<image width='100' height='100' xlink:href='data:image/jpeg;base64,\n" +
                Encoded(Filled({20, 20}, Qt::red), "JPEG", 95).toBase64(QByteArray::Base64Encoding).insert(40, "\n  ") +
@@ -531,9 +532,9 @@ void CluePicturesTest::svgTooCostlyIsRefused_data()
 {
     QTest::addColumn<QByteArray>("svg");
 
-    QTest::newRow("a use of its own group") << Svg("<g id='g'><rect width='10' height='10'/><use xlink:href='#g'/></g>");
-    QTest::newRow("two uses of each other")
-        << Svg("<use id='a' xlink:href='#b'/><use id='b' xlink:href='#a'/>");
+    QTest::newRow("a use of its own group")
+        << Svg("<g id='g'><rect width='10' height='10'/><use xlink:href='#g'/></g>");
+    QTest::newRow("two uses of each other") << Svg("<use id='a' xlink:href='#b'/><use id='b' xlink:href='#a'/>");
     QTest::newRow("two gradients of each other")
         << Svg("<linearGradient id='a' xlink:href='#b'/><linearGradient id='b' xlink:href='#a'/>"
                "<rect width='10' height='10' fill='url(#a)'/>");

@@ -261,7 +261,7 @@ void CluePictureServiceTest::decodingAheadGivesWayToTheClue()
     });
     service.settle();
     QCOMPARE(clue.calls, 1);
-    QCOMPARE(aheadWhenHandedOver, 0); // the picture being decoded ahead gave way
+    QCOMPARE(aheadWhenHandedOver, 0);       // the picture being decoded ahead gave way
     QCOMPARE(service.prefetchedCount(), 4); // and was decoded afterwards
 }
 

@@ -45,8 +45,7 @@ inline QByteArray PngHeaderChunk(quint32 width, quint32 height, int depth, int c
 
 // A well-formed PNG start that claims width x height pixels of its kind
 // (its pixel data a few bytes of nothing).
-inline QByteArray PngClaiming(quint32 width, quint32 height, int depth = 8, int colourType = 2,
-                              bool interlaced = false)
+inline QByteArray PngClaiming(quint32 width, quint32 height, int depth = 8, int colourType = 2, bool interlaced = false)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += PngHeaderChunk(width, height, depth, colourType, interlaced);
@@ -94,8 +93,8 @@ inline QByteArray StreamedPng(const QSize &size, const std::function<quint32(int
 
 struct JpegShape {
     QSize size;
-    int components = 3;       // 1 grey, 3 colour, 4 CMYK
-    bool progressive = false; // else baseline
+    int components = 3;            // 1 grey, 3 colour, 4 CMYK
+    bool progressive = false;      // else baseline
     bool scanPerComponent = false; // baseline in one scan per component
     int quality = 80;
 };
