@@ -37,6 +37,8 @@
 
 #if __has_include("game/CluePictureService.h")
 #include "game/CluePictureService.h"
+#include "game/PictureHeader.h"
+#include "game/SvgSanitizer.h"
 #define PRYX_PICTURE_WORKER 1
 #endif
 
@@ -366,6 +368,10 @@ const std::vector<Shape> &Shapes()
          }},
         {"photo_jpeg_4000x3000", [] { return PhotoJpeg(); }},
         {"svg_1000x1000", [] { return DetailedSvg(); }},
+        {"progressive_jpeg_4000x3000",
+         [] {
+             return LibJpeg({QSize(4000, 3000), 3, true, false, 80}, BlockShade);
+         }},
     };
     return shapes;
 }
@@ -407,6 +413,13 @@ void BM_DecodeShape(benchmark::State &state)
     state.counters["file_MiB"] = double(set.pictureBytes) / (1024 * 1024);
     state.counters["peak_growth_MiB"] = peak;
     state.counters["shown"] = shown ? 1 : 0;
+#ifdef PRYX_PICTURE_WORKER
+    // What the game weighed the decoding at before deciding.
+    const pryx::PictureHeader header = pryx::ReadPictureHeader(ShapeBytes(shape));
+    const qint64 cost = pryx::RasterDecodeCost(header, pryx::DecodedPictureSize(header.size, box, false));
+    if (cost > 0)
+        state.counters["estimated_MiB"] = double(cost) / (1024 * 1024);
+#endif
 }
 BENCHMARK(BM_DecodeShape)->Apply(NameShapes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -467,9 +480,9 @@ private:
 // first pause.
 void BM_BoardShape(benchmark::State &state)
 {
-    const int shape = int(state.range(0));
-    state.SetLabel(Shapes()[size_t(shape)].name);
-    const PictureSet set(ShapeBytes(shape));
+    const int shape = int(state.range(0)); // -1: the clue has no picture
+    state.SetLabel(shape < 0 ? "no_picture" : Shapes()[size_t(shape)].name);
+    const PictureSet set(shape < 0 ? QByteArray() : ShapeBytes(shape));
     pryxtest::ScriptedSeams seams;
     FirstPauseSleeper sleeper;
     pryx::Services services = seams.services();
@@ -522,7 +535,7 @@ void BM_BoardShape(benchmark::State &state)
         // Until the picture is on the TV, or the host was told why not.
         QElapsedTimer waited;
         waited.start();
-        while (board.picClue->image().isNull() && game.context.session.lastPictureProblem().isEmpty() &&
+        while (shape >= 0 && board.picClue->image().isNull() && game.context.session.lastPictureProblem().isEmpty() &&
                waited.elapsed() < 60'000)
             sleeper.real.handleEventsFor(1);
         onTv = double(sleeper.clock.nsecsElapsed()) / 1e6;
@@ -542,7 +555,21 @@ void BM_BoardShape(benchmark::State &state)
     state.counters["press_to_first_pause_ms"] = firstFrame;
     state.counters["shown"] = shown ? 1 : 0;
 }
-BENCHMARK(BM_BoardShape)->Apply(NameShapes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardShape)->Apply(NameShapes)->Arg(-1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef PRYX_PICTURE_WORKER
+// Rewriting the detailed SVG from what it may keep, before it is drawn.
+void BM_SanitizeDetailedSvg(benchmark::State &state)
+{
+    const QByteArray svg = DetailedSvg();
+    for (auto _ : state) {
+        const pryx::SanitizedSvg kept = pryx::SanitizeSvg(svg, pryx::kDecodeMemoryBudget);
+        benchmark::DoNotOptimize(kept.document.constData());
+    }
+    state.counters["svg_KiB"] = double(svg.size()) / 1024;
+}
+BENCHMARK(BM_SanitizeDetailedSvg)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

@@ -13,8 +13,9 @@ namespace pryx {
 enum class PictureFormat { Unknown, Png, Jpeg, Gif, Svg, Svgz };
 
 // The most one decode may take, the decoded picture included: a picture
-// whose decoding would take more is not shown.
-inline constexpr qint64 kDecodeMemoryBudget = qint64(64) * 1024 * 1024;
+// whose decoding would take more is not shown. With the zoom's frames (about
+// 16 MiB at 1920 x 1080) a clue opening stays within 64 MiB above the board.
+inline constexpr qint64 kDecodeMemoryBudget = qint64(48) * 1024 * 1024;
 
 // A picture whose header claims more than this many pixels a side, or more
 // than this many pixels in all, is refused before anything is decoded.

@@ -356,7 +356,8 @@ void CluePicturesTest::decodingCost_data()
     QTest::newRow("an interlaced RGBA PNG of 10000 x 10000") << PngClaiming(10000, 10000, 8, 6, true) << false;
     QTest::newRow("a 16-bit PNG of 6000 x 6000") << PngClaiming(6000, 6000, 16, 2) << false;
     QTest::newRow("a grey PNG of 8000 x 8000") << PngClaiming(8000, 8000, 8, 0) << false;
-    QTest::newRow("a palette PNG of 4000 x 3000") << PngClaiming(4000, 3000, 8, 3) << true;
+    QTest::newRow("a palette PNG of 3000 x 2000") << PngClaiming(3000, 2000, 8, 3) << true;
+    QTest::newRow("a palette PNG of 4000 x 3000") << PngClaiming(4000, 3000, 8, 3) << false;
     QTest::newRow("a GIF of 5000 x 5000") << GifClaiming(5000, 5000) << false;
     QTest::newRow("a GIF of 2000 x 1500") << GifClaiming(2000, 1500) << true;
 }
