@@ -159,7 +159,7 @@ private:
 
 struct CluePictureService::State {
     explicit State(CluePictureService *owner)
-        : thread([owner] {
+        : owner(owner), thread([owner] {
               QMetaObject::invokeMethod(
                   owner, [owner] { owner->d_->deliver(); }, Qt::QueuedConnection);
           })
@@ -219,12 +219,20 @@ struct CluePictureService::State {
         return DecodedPictureSize(ahead.picture.natural, bound, ahead.picture.vector) == ahead.picture.image.size();
     }
 
+    // Decoding ahead goes on once the game's thread is back in its loop, so
+    // a clue opened right after a drop() comes first.
+    void scheduleAheadLater()
+    {
+        QMetaObject::invokeMethod(
+            owner, [this] { scheduleAhead(); }, Qt::QueuedConnection);
+    }
+
     void open(const CluePictureRequest &request, Ready done)
     {
         release();
         const PictureLocation location = ResolveCluePicture(request.setFilePath, request.value);
         if (!location.ok()) {
-            scheduleAhead();
+            scheduleAheadLater();
             done(Refused(location.problem));
             return;
         }
@@ -232,7 +240,7 @@ struct CluePictureService::State {
         for (qsizetype i = 0; i < decodedAhead.size(); ++i) {
             if (Serves(decodedAhead[i], location.path, stamp, request.bound)) {
                 const DecodedCluePicture picture = decodedAhead.takeAt(i).picture;
-                scheduleAhead();
+                scheduleAheadLater();
                 done(picture);
                 return;
             }
@@ -334,6 +342,7 @@ struct CluePictureService::State {
             cancelled->store(true);
     }
 
+    CluePictureService *owner;
     quint64 nextId = 1;
     std::unordered_map<quint64, Flag> outstanding; // posted, not yet handed over
     quint64 wantedJob = 0;                         // the clue's picture
@@ -359,7 +368,7 @@ void CluePictureService::open(const CluePictureRequest &request, Ready ready)
 void CluePictureService::drop()
 {
     d_->release();
-    d_->scheduleAhead();
+    d_->scheduleAheadLater();
 }
 
 bool CluePictureService::waiting() const

@@ -223,7 +223,7 @@ public:
         }
         if (reader.hasError() || nodes_.isEmpty())
             return result; // NotAPicture
-        if (!drawnWithinLimits()) {
+        if (out_.size() > kSvgDocumentLimit || !drawnWithinLimits()) {
             result.problem = PictureProblem::TooCostly;
             return result;
         }
@@ -250,7 +250,7 @@ private:
             reader.skipCurrentElement();
             return;
         }
-        if (nodes_.size() >= kSvgElementLimit || open_.size() >= kSvgDepthLimit) {
+        if (nodes_.size() >= kSvgElementLimit || open_.size() >= kSvgDepthLimit || out_.size() > kSvgDocumentLimit) {
             problem_ = PictureProblem::TooCostly;
             return;
         }

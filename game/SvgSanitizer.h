@@ -16,10 +16,11 @@
 
 namespace pryx {
 
-inline constexpr int kSvgElementLimit = 50'000;        // elements kept
-inline constexpr int kSvgDepthLimit = 128;             // nesting, references followed included
-inline constexpr qint64 kSvgDrawnLimit = 200'000;      // elements drawn, each use counted
-inline constexpr qint64 kSvgStyleSheetLimit = 262'144; // characters of one <style>
+inline constexpr int kSvgElementLimit = 50'000;                      // elements kept
+inline constexpr int kSvgDepthLimit = 128;                           // nesting, references followed included
+inline constexpr qint64 kSvgDrawnLimit = 200'000;                    // elements drawn, each use counted
+inline constexpr qint64 kSvgStyleSheetLimit = 262'144;               // characters of one <style>
+inline constexpr qint64 kSvgDocumentLimit = qint64(8) * 1024 * 1024; // bytes kept
 
 struct SanitizedSvg {
     PictureProblem problem = PictureProblem::NotAPicture;

@@ -556,6 +556,7 @@ void CluePicturesTest::svgTooCostlyIsRefused_data()
         return Svg("<defs>" + chain + "</defs>");
     }();
     QTest::newRow("60000 rectangles") << Svg(QByteArray("<rect width='1' height='1'/>").repeated(60000));
+    QTest::newRow("a path of 9 MB") << Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(1'800'000) + "'/>");
 }
 
 void CluePicturesTest::svgTooCostlyIsRefused()
