@@ -19,9 +19,10 @@ packages+=(at-spi2-core gir1.2-atspi-2.0 python3-pyatspi dbus xdotool)
 # Phone buzzers: QR codes; Qt's WebSocket client for the tests' phones; the
 # browser test drives Debian's chromium with puppeteer-core from npm.
 packages+=(qt6-websockets-dev libqrencode-dev chromium)
-# Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG comes with
-# the image plugin of Qt SVG.
-packages+=(libqt6svg6)
+# Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG is drawn by
+# Qt SVG and svgz inflated with zlib; the tests write the JPEGs they need
+# with the JPEG library.
+packages+=(libqt6svg6 zlib1g-dev libjpeg-dev)
 # Translations: Qt Linguist's tools and their CMake functions, Qt's own
 # translations of its standard buttons.
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)

@@ -1,9 +1,14 @@
 // Panel painting with a picture and a three-line caption at 1920 x 1080,
-// the gradient background, loading pictures from the picture library, and a
-// clue with a 4000 x 3000 JPEG: its decoding, and the real board from the
-// cell press until the answer is shown, with the peak resident memory.
+// the gradient background, loading pictures from the picture library, and
+// clue pictures: a 4000 x 3000 JPEG's decoding and the real board from the
+// cell press until the answer is shown, with the peak resident memory; and
+// for hostile and heavy pictures (progressive CMYK JPEGs, a 10000 x 10000
+// PNG, a detailed SVG) the decoding's peak memory, how long the game's
+// thread goes without handling an event from the press until the picture
+// is on the TV (or refused), and the press to the first zoom frame.
 #include "app/Navigator.h"
 #include "bench/BenchSupport.h"
+#include "board/TvPicture.h"
 #include "board/frmMain.h"
 #include "core/questionset/SetWriter.h"
 #include "game/CluePictures.h"
@@ -13,6 +18,7 @@
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 #include "platform/Sleeper.h"
+#include "tests/support/PictureMakers.h"
 #include "tests/support/ScriptedSeams.h"
 
 #include <QApplication>
@@ -24,8 +30,17 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
+
+#if __has_include("game/CluePictureService.h")
+#include "game/CluePictureService.h"
+#include "game/PictureHeader.h"
+#include "game/SvgSanitizer.h"
+#define PRYX_PICTURE_WORKER 1
+#endif
 
 namespace {
 
@@ -163,15 +178,16 @@ struct PictureSet {
     QTemporaryDir dir;
     QString path;
     qint64 pictureBytes = 0;
-    explicit PictureSet(bool withPictures)
+    explicit PictureSet(bool withPictures) : PictureSet(withPictures ? PhotoJpeg() : QByteArray()) {}
+    explicit PictureSet(const QByteArray &picture)
     {
+        const bool withPictures = !picture.isEmpty();
         path = dir.filePath(QStringLiteral("Quiz.TQ2"));
         QDir().mkpath(dir.filePath(QStringLiteral("Quiz.media")));
-        const QByteArray jpeg = PhotoJpeg();
-        pictureBytes = jpeg.size();
+        pictureBytes = picture.size();
         QFile file(dir.filePath(QStringLiteral("Quiz.media/photo.jpg")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(jpeg);
+            file.write(picture);
         pryx::QuestionSet set;
         for (auto &category : set.Categories[0]) {
             category.Title = QStringLiteral("Mountains");
@@ -286,6 +302,276 @@ BENCHMARK(BM_CluePressToAnswer4000x3000Jpeg)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ---- Hostile and heavy pictures ------------------------------------------
+
+// A drawing of many shapes, gradients and some text, as a detailed map or
+// poster might be.
+QByteArray DetailedSvg()
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><defs>";
+    for (int g = 0; g < 8; ++g)
+        svg += "<radialGradient id='g" + QByteArray::number(g) +
+               "' cx='0.5' cy='0.5' r='0.5'><stop offset='0' stop-color='#" +
+               QByteArray::number(0x203040 + g * 0x181008, 16).right(6) +
+               "'/><stop offset='1' stop-color='#ffffff'/>"
+               "</radialGradient>";
+    svg += "</defs><rect width='1000' height='1000' fill='#102030'/>";
+    quint32 seed = 99;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(range));
+    };
+    for (int i = 0; i < 1500; ++i) {
+        svg += "<circle cx='" + QByteArray::number(next(1000)) + "' cy='" + QByteArray::number(next(1000)) + "' r='" +
+               QByteArray::number(5 + next(60)) + "' fill='url(#g" + QByteArray::number(i % 8) +
+               ")' opacity='0.7' stroke='#000' stroke-width='1'/>";
+        if (i % 3 == 0)
+            svg += "<path d='M" + QByteArray::number(next(1000)) + " " + QByteArray::number(next(1000)) + " Q" +
+                   QByteArray::number(next(1000)) + " " + QByteArray::number(next(1000)) + " " +
+                   QByteArray::number(next(1000)) + " " + QByteArray::number(next(1000)) +
+                   "' fill='none' stroke='#e0c040' stroke-width='3'/>";
+    }
+    for (int i = 0; i < 40; ++i)
+        svg += "<text x='" + QByteArray::number(next(900)) + "' y='" + QByteArray::number(next(1000)) +
+               "' font-family='Arial' font-size='24' fill='white'>Place " + QByteArray::number(i) + "</text>";
+    return svg + "</svg>";
+}
+
+struct Shape {
+    const char *name;
+    std::function<QByteArray()> make;
+};
+
+const std::vector<Shape> &Shapes()
+{
+    using pryxtest::BlockShade;
+    using pryxtest::LibJpeg;
+    static const std::vector<Shape> shapes{
+        {"cmyk_progressive_jpeg_16384x6100",
+         [] {
+             return LibJpeg({QSize(16384, 6100), 4, true, false, 60}, BlockShade);
+         }},
+        {"cmyk_progressive_jpeg_10000x5000",
+         [] {
+             return LibJpeg({QSize(10000, 5000), 4, true, false, 60}, BlockShade);
+         }},
+        {"progressive_jpeg_8000x6000",
+         [] {
+             return LibJpeg({QSize(8000, 6000), 3, true, false, 70}, BlockShade);
+         }},
+        {"rgba_png_10000x10000",
+         [] {
+             return pryxtest::StreamedPng(QSize(10000, 10000), [](int x, int y) {
+                 return 0xC0000000u | quint32(BlockShade(x, y, 0)) << 16 | quint32(BlockShade(x, y, 1)) << 8 |
+                        quint32(BlockShade(x, y, 2));
+             });
+         }},
+        {"photo_jpeg_4000x3000", [] { return PhotoJpeg(); }},
+        {"svg_1000x1000", [] { return DetailedSvg(); }},
+        {"progressive_jpeg_4000x3000",
+         [] {
+             return LibJpeg({QSize(4000, 3000), 3, true, false, 80}, BlockShade);
+         }},
+    };
+    return shapes;
+}
+
+const QByteArray &ShapeBytes(int shape)
+{
+    static std::vector<QByteArray> made(Shapes().size());
+    if (made[size_t(shape)].isEmpty())
+        made[size_t(shape)] = Shapes()[size_t(shape)].make();
+    return made[size_t(shape)];
+}
+
+void NameShapes(benchmark::internal::Benchmark *b)
+{
+    for (int i = 0; i < int(Shapes().size()); ++i)
+        b->Arg(i);
+    b->ArgName("shape");
+}
+
+// Decoding on the calling thread (the picture worker's part): its time
+// and the peak growth of resident memory; "shown" is 0 for a picture refused.
+void BM_DecodeShape(benchmark::State &state)
+{
+    const int shape = int(state.range(0));
+    state.SetLabel(Shapes()[size_t(shape)].name);
+    const PictureSet set(ShapeBytes(shape));
+    const QString value = QStringLiteral("Quiz.media/photo.jpg");
+    const QSize box(1536, 518);
+    double peak = 0;
+    bool shown = false;
+    for (auto _ : state) {
+        ResetPeakResident();
+        const double before = StatusMiB("VmRSS:");
+        const pryx::DecodedCluePicture picture = pryx::LoadCluePicture(set.path, value, box);
+        peak = std::max(peak, StatusMiB("VmHWM:") - before);
+        shown = picture.ok();
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+    state.counters["file_MiB"] = double(set.pictureBytes) / (1024 * 1024);
+    state.counters["peak_growth_MiB"] = peak;
+    state.counters["shown"] = shown ? 1 : 0;
+#ifdef PRYX_PICTURE_WORKER
+    // What the game weighed the decoding at before deciding.
+    const pryx::PictureHeader header = pryx::ReadPictureHeader(ShapeBytes(shape));
+    const qint64 cost = pryx::RasterDecodeCost(header, pryx::DecodedPictureSize(header.size, box, false));
+    if (cost > 0)
+        state.counters["estimated_MiB"] = double(cost) / (1024 * 1024);
+#endif
+}
+BENCHMARK(BM_DecodeShape)->Apply(NameShapes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The real sleeper, noting when the zoom's first pause begins: the press's
+// first two frames (the cell's size and the first step) are painted by then.
+class FirstPauseSleeper final : public pryx::Sleeper {
+public:
+    void sleep(int milliseconds) override
+    {
+        if (firstPause < 0)
+            firstPause = clock.nsecsElapsed();
+        real.sleep(milliseconds);
+    }
+    void handleEventsFor(int milliseconds) override { real.handleEventsFor(milliseconds); }
+    pryx::EventLoopSleeper real;
+    QElapsedTimer clock;
+    qint64 firstPause = -1;
+};
+
+// How long the thread goes at most without handling its events, measured by
+// a timer due every millisecond.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        longest_ = 0;
+        last_.start();
+        timer_.start();
+    }
+    double stopMs()
+    {
+        tick();
+        timer_.stop();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        longest_ = std::max(longest_, last_.nsecsElapsed());
+        last_.restart();
+    }
+    QTimer timer_;
+    QElapsedTimer last_;
+    qint64 longest_ = 0;
+};
+
+// The real board at 1920 x 1080 with the zoom's real pauses, a clue with
+// the shape as its picture: from the press until the picture is on the TV
+// or refused, the longest time the game's thread handled no event, the peak
+// growth of resident memory above the board, and the press to the zoom's
+// first pause.
+void BM_BoardShape(benchmark::State &state)
+{
+    const int shape = int(state.range(0)); // -1: the clue has no picture
+    state.SetLabel(shape < 0 ? "no_picture" : Shapes()[size_t(shape)].name);
+    const PictureSet set(shape < 0 ? QByteArray() : ShapeBytes(shape));
+    pryxtest::ScriptedSeams seams;
+    FirstPauseSleeper sleeper;
+    pryx::Services services = seams.services();
+    services.sleeper = &sleeper;
+    pryx::Navigator game(services, QStringLiteral(PRYX_PICTURE_LIBRARY_DIR));
+    pryx::GameState &gameState = game.context.state;
+    gameState.PictureLibrary = std::make_unique<QLibrary>(QStringLiteral(PRYX_PICTURE_LIBRARY_PATH));
+    if (!gameState.PictureLibrary->load() || !gameState.Pictures.bind(*gameState.PictureLibrary)) {
+        state.SkipWithError("picture library not found");
+        return;
+    }
+    gameState.ScreenPictureIds = pryx::PictureIdsForScreenWidth(1920);
+    gameState.ChosenSetPath = set.path;
+    frmMain &board = game.Board();
+    board.setWindowState(Qt::WindowNoState);
+    board.resize(1920, 1080);
+    board.show();
+    QCoreApplication::processEvents();
+    board.StartGame(0);
+    QCoreApplication::processEvents();
+#ifdef PRYX_PICTURE_WORKER
+    // Nothing decoded ahead: every press decodes its picture.
+    auto *pictures = board.findChild<pryx::CluePictureService *>();
+#endif
+
+    int cell = 0;
+    double stall = 0, peak = 0, firstFrame = 0, onTv = 0;
+    bool shown = false;
+    StallMeter meter;
+    for (auto _ : state) {
+        const auto dailyDouble = [&](int i) {
+            return i == game.context.session.play().DailyDoubleCells[0] ||
+                   i == game.context.session.play().DailyDoubleCells[1];
+        };
+        while (cell < 30 && (board.vseQuestion[cell]->caption().isEmpty() || dailyDouble(cell)))
+            ++cell;
+        if (cell == 30) {
+            state.SkipWithError("no cell left to press");
+            break;
+        }
+#ifdef PRYX_PICTURE_WORKER
+        pictures->prefetch({});
+#endif
+        QCoreApplication::processEvents();
+        ResetPeakResident();
+        const double before = StatusMiB("VmRSS:");
+        sleeper.firstPause = -1;
+        sleeper.clock.start();
+        meter.start();
+        board.vseQuestion_MouseDown(cell, pryx::CaptionPanel::LeftButton, 0);
+        // Until the picture is on the TV, or the host was told why not.
+        QElapsedTimer waited;
+        waited.start();
+        while (shape >= 0 && board.picClue->image().isNull() && game.context.session.lastPictureProblem().isEmpty() &&
+               waited.elapsed() < 60'000)
+            sleeper.real.handleEventsFor(1);
+        onTv = double(sleeper.clock.nsecsElapsed()) / 1e6;
+        stall = std::max(stall, meter.stopMs());
+        peak = std::max(peak, StatusMiB("VmHWM:") - before);
+        firstFrame = std::max(firstFrame, double(sleeper.firstPause) / 1e6);
+        shown = !board.picClue->image().isNull();
+        state.SetIterationTime(onTv / 1e3);
+        for (int click = 0; click < 2; ++click) {
+            seams.clock.advanceSeconds(3);
+            board.vseTV_Click();
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["peak_growth_MiB"] = peak;
+    state.counters["press_to_first_pause_ms"] = firstFrame;
+    state.counters["shown"] = shown ? 1 : 0;
+}
+BENCHMARK(BM_BoardShape)->Apply(NameShapes)->Arg(-1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef PRYX_PICTURE_WORKER
+// Rewriting the detailed SVG from what it may keep, before it is drawn.
+void BM_SanitizeDetailedSvg(benchmark::State &state)
+{
+    const QByteArray svg = DetailedSvg();
+    for (auto _ : state) {
+        const pryx::SanitizedSvg kept = pryx::SanitizeSvg(svg, pryx::kDecodeMemoryBudget);
+        benchmark::DoNotOptimize(kept.document.constData());
+    }
+    state.counters["svg_KiB"] = double(svg.size()) / 1024;
+}
+BENCHMARK(BM_SanitizeDetailedSvg)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

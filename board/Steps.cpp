@@ -97,7 +97,8 @@ bool frmMain::ShowZoomToDailyDouble(int Index)
     pryx::CaptionPanel &cell = *vseQuestion[Index];
     vseTV->setCaption(QString());
     lblValue->setText(cell.caption());
-    // Decoded now, shown with the answer after the daily-double screen.
+    // Its picture is decoded meanwhile and shown with the answer after the
+    // daily-double screen.
     OpenCluePicture(Session().clue());
     ZoomTV(cell, context_.state.ScreenPictureIds[1]);
     return !Gone(self);
@@ -140,7 +141,8 @@ bool frmMain::ShowFinalAnswer()
     const auto &ids = context_.state.ScreenPictureIds;
     vseTV->setCaption(QString());
     vseTV->repaintNow();
-    // Decoded now, shown with the final answer after the turn.
+    // Its picture is decoded meanwhile and shown with the final answer after
+    // the turn.
     OpenCluePicture(Session().clue());
     RotateTV(ids[0], ids[0]);
     if (Gone(self))

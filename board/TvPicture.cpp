@@ -1,16 +1,19 @@
-// A clue's picture on the TV: read and decoded once when the clue opens,
-// shown with the answer (and during the zoom that brings it), dropped when
-// the reply is shown or the clue closes.
+// A clue's picture on the TV: decoded once when the clue opens, on the
+// picture worker (or ahead, while the round waits for a cell), shown with
+// the answer (and during the zoom that brings it, from the frame after it
+// is ready), dropped when the reply is shown or the clue closes.
 #include "board/TvPicture.h"
 
 #include "board/frmMain.h"
 #include "core/rules/PlayRules.h"
+#include "game/CluePictureService.h"
 #include "game/CluePictures.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace rules = pryx::rules;
 
@@ -92,18 +95,85 @@ void TvPictureView::paintEvent(QPaintEvent *event)
 
 } // namespace pryx
 
+namespace {
+
+// The board's picture worker, made with the picture view (gone while the
+// board is being taken down).
+pryx::CluePictureService *Pictures(const QObject &board)
+{
+    return board.findChild<pryx::CluePictureService *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The box the picture is shown in on the full TV, below a header that ends
+// at headerBottom (0: no header). A window too small to lay out, such as a
+// minimised one, still gets a picture to show when it grows again.
+QSize PictureBound(const QSize &tv, int headerBottom)
+{
+    const double share = tv.height() > 0 ? double(headerBottom) / tv.height() : 0;
+    return pryx::LayOutPictureClue(tv, share).picture.size().expandedTo(QSize(64, 64));
+}
+
+} // namespace
+
 void frmMain::BuildCluePicture()
 {
     picClue = new pryx::TvPictureView(vseTV);
     picClue->lower(); // under the clue header, the team labels and the buzzer strip
+    new pryx::CluePictureService(this);
     // Every step of a zoom or a turn resizes the TV: the picture and the
     // text box follow it.
     connect(vseTV, &pryx::CaptionPanel::realignFrame, this, [this] { PlaceCluePicture(); });
+    // A round's pictures are decoded ahead once the board stands, each at
+    // the size its clue shows it (as OpenCluePicture measures it), while the
+    // host picks a cell. The clue header's labels are only measured: they
+    // are hidden until a clue shows them.
+    const auto decodeAhead = [this] {
+        DropCluePicture();
+        QTimer::singleShot(0, this, [this] {
+            if (BoardClosed() || lblCategory->isVisible())
+                return;
+            const pryx::GameSession &session = Session();
+            const int round = session.round();
+            QList<pryx::CluePictureRequest> requests;
+            const QString setPath = session.setPath();
+            if (round == 3) {
+                const QString value = session.book().picture(round, rules::kFinalCell);
+                if (!value.isEmpty())
+                    requests.append({setPath, value, PictureBound(size(), 0)});
+            }
+            for (int cell = 0; round < 3 && cell < rules::kCellCount; ++cell) {
+                if (!CellInPlay(cell))
+                    continue;
+                const QString value = session.book().picture(round, cell);
+                if (value.isEmpty())
+                    continue;
+                PrepareClueHeader(cell, false, size());
+                const int header = qRound(0.05 * height()) + qMax(lblCategory->height(), lblValue->height());
+                requests.append({setPath, value, PictureBound(size(), header)});
+            }
+            if (pryx::CluePictureService *pictures = Pictures(*this))
+                pictures->prefetch(requests);
+        });
+    };
+    connect(&context_.session, &pryx::GameSession::roundBegun, this, decodeAhead);
+    connect(&context_.session, &pryx::GameSession::gameBegun, this, decodeAhead);
 }
 
 bool frmMain::CluePictureShown() const
 {
     return cluePictureShown_;
+}
+
+// The clue's answer stands on the TV: after its zoom or turn, or (the final)
+// while its thinking music plays.
+bool frmMain::AnswerOnTv() const
+{
+    if (Tv().step == pryx::TvStep::Answer)
+        return true;
+    for (const pryx::Step &step : Session().pendingSteps())
+        if (step.kind == pryx::StepKind::ThinkingMusic)
+            return true;
+    return false;
 }
 
 void frmMain::OpenCluePicture(const pryx::Clue &Clue)
@@ -115,26 +185,43 @@ void frmMain::OpenCluePicture(const pryx::Clue &Clue)
     // The header's labels as they will stand over the full TV (the final
     // shows none).
     const double SH = height();
-    pictureHeaderShare_ = 0;
+    int header = 0;
     if (Clue.cell >= 0 && SH > 0) {
         PrepareClueHeader(Clue.cell, Clue.dailyDouble, size());
-        pictureHeaderShare_ = (qRound(0.05 * SH) + qMax(lblCategory->height(), lblValue->height())) / SH;
+        header = qRound(0.05 * SH) + qMax(lblCategory->height(), lblValue->height());
     }
-    // Decoded no larger than the picture is shown on the full TV.
-    // (A window too small to lay out, such as a minimised one, still gets a
-    // picture to show when it grows again.)
-    const QSize bound = pryx::LayOutPictureClue(size(), pictureHeaderShare_).picture.size().expandedTo(QSize(64, 64));
-    pryx::DecodedCluePicture picture = pryx::LoadCluePicture(Session().setPath(), value, bound);
-    if (!picture.ok()) {
-        context_.session.reportPictureProblem(pryx::CluePictureProblemMessage(Clue, value, picture.problem));
+    pictureHeaderShare_ = SH > 0 ? header / SH : 0;
+    // Decoded on the picture worker, no larger than it is shown on the full
+    // TV: the zoom does not wait for it, and the picture joins the TV's
+    // frames once it is there. Until then its place is kept above the text.
+    pryx::CluePictureService *pictures = Pictures(*this);
+    if (!pictures)
         return;
-    }
-    picClue->setImage(picture.image);
+    pictures->open({Session().setPath(), value, PictureBound(size(), header)},
+                   [this, Clue, value](const pryx::DecodedCluePicture &picture) {
+                       if (picture.ok()) {
+                           picClue->setImage(picture.image);
+                           return;
+                       }
+                       context_.session.reportPictureProblem(
+                           pryx::CluePictureProblemMessage(Clue, value, picture.problem));
+                       // The answer already stands below the picture's
+                       // place: it takes the whole TV again.
+                       const bool answerShown = cluePictureShown_ && AnswerOnTv();
+                       DropCluePicture();
+                       if (!answerShown)
+                           return;
+                       CramIntoTV(Session().clue().answer);
+                       vseTV->repaintNow();
+                   });
 }
 
 void frmMain::ShowCluePicture()
 {
-    if (picClue->image().isNull() || cluePictureShown_)
+    // The picture, or its place while it is being decoded.
+    const pryx::CluePictureService *pictures = Pictures(*this);
+    const bool coming = pictures && pictures->waiting();
+    if (cluePictureShown_ || (picClue->image().isNull() && !coming))
         return;
     cluePictureShown_ = true;
     PlaceCluePicture();
@@ -143,6 +230,8 @@ void frmMain::ShowCluePicture()
 
 void frmMain::DropCluePicture()
 {
+    if (pryx::CluePictureService *pictures = Pictures(*this))
+        pictures->drop();
     const bool had = !picClue->image().isNull();
     cluePictureShown_ = false;
     picClue->hide();

@@ -223,6 +223,7 @@ private:
     // the problem reported to the game model), shown above the clue's text,
     // dropped with the reply or the clue.
     void BuildCluePicture();
+    bool AnswerOnTv() const;
     void OpenCluePicture(const pryx::Clue &Clue);
     void ShowCluePicture();
     void DropCluePicture();

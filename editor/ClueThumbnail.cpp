@@ -1,13 +1,18 @@
 #include "editor/ClueThumbnail.h"
 
 #include "core/questionset/CluePicture.h"
+#include "game/CluePictures.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pryx {
 
@@ -28,27 +33,50 @@ Thumbnail Problem(const QString &text)
     return thumbnail;
 }
 
+// The file's bytes; opened without waiting, so a file swapped for a pipe
+// since it was looked at is refused, not waited on.
+PictureProblem ReadPictureFile(const QString &path, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return PictureProblem::Unreadable;
+    struct stat info {};
+    PictureProblem problem = PictureProblem::None;
+    if (::fstat(fd, &info) != 0)
+        problem = PictureProblem::Unreadable;
+    else if (!S_ISREG(info.st_mode))
+        problem = PictureProblem::NotAFile;
+    else if (info.st_size > kPictureSizeLimit)
+        problem = PictureProblem::TooLarge;
+    QFile file;
+    if (problem == PictureProblem::None && file.open(fd, QIODevice::ReadOnly)) {
+        bytes = file.read(kPictureSizeLimit + 1);
+        if (bytes.size() > kPictureSizeLimit)
+            problem = PictureProblem::TooLarge;
+    }
+    ::close(fd);
+    return problem;
+}
+
+// Decoded as the game decodes it, so the editor shows what the TV will
+// show, and an SVG reaches nothing outside itself here either.
 Thumbnail Decode(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead() || !IsCluePictureFormat(reader.format()))
-        return Problem(PictureProblemText(PictureProblem::NotAPicture));
-    const QSize size = reader.size();
-    const bool vector = reader.format().toLower() == "svg"; // its size is only a suggestion
+    QByteArray bytes;
+    if (const PictureProblem problem = ReadPictureFile(path, bytes); problem != PictureProblem::None)
+        return Problem(PictureProblemText(problem));
+    const PictureHeader header = ReadPictureHeader(bytes);
+    const bool vector = header.format == PictureFormat::Svg || header.format == PictureFormat::Svgz;
+    const QSize size = header.size;
     if (size.isValid() && !vector && qint64(size.width()) * size.height() > kMostPixels) {
         return Problem(
             QStringLiteral("the picture has too many pixels to show (%1 × %2)").arg(size.width()).arg(size.height()));
     }
-    if (size.isValid() && (size.width() > kThumbnailSize.width() || size.height() > kThumbnailSize.height()))
-        reader.setScaledSize(size.scaled(kThumbnailSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return Problem(PictureProblemText(PictureProblem::NotAPicture));
-    if (image.width() > kThumbnailSize.width() || image.height() > kThumbnailSize.height())
-        image = image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const DecodedCluePicture decoded = DecodeCluePicture(bytes, kThumbnailSize);
+    if (!decoded.ok())
+        return Problem(PictureProblemText(decoded.problem));
     Thumbnail thumbnail;
-    thumbnail.image = image;
+    thumbnail.image = decoded.image;
     return thumbnail;
 }
 

@@ -1,115 +1,139 @@
 #include "game/CluePictures.h"
 
 #include "core/session/GameSession.h"
+#include "game/SvgSanitizer.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace pryx {
 namespace {
 
-// Formats by the name Qt's readers give them; nothing else is tried, so no
-// rarely used reader ever sees bytes from a set.
-bool ShownFormat(const QByteArray &format)
+bool Cancelled(const std::atomic<bool> *cancelled)
 {
-    return format == "png" || format == "jpeg" || format == "gif" || format == "svg" || format == "svgz";
+    return cancelled && cancelled->load(std::memory_order_relaxed);
 }
 
-bool IsVector(const QByteArray &format)
-{
-    return format == "svg" || format == "svgz";
-}
-
-uint8_t ByteAt(const QByteArray &data, qsizetype i)
-{
-    return static_cast<uint8_t>(data[i]);
-}
-
-// True when a JPEG's markers run from its start to an end-of-image marker
-// after its first scan. The JPEG reader fills a cut-short picture with grey
-// and reports success; a picture with its lower part missing is not shown.
-bool JpegComplete(const QByteArray &data)
-{
-    const qsizetype size = data.size();
-    if (size < 4 || ByteAt(data, 0) != 0xFF || ByteAt(data, 1) != 0xD8)
-        return false;
-    qsizetype i = 2;
-    bool scanned = false;
-    while (i + 1 < size) {
-        if (ByteAt(data, i) != 0xFF)
-            return false;
-        const uint8_t marker = ByteAt(data, i + 1);
-        if (marker == 0xFF) { // fill byte before a marker
-            ++i;
-            continue;
-        }
-        if (marker == 0xD9)
-            return scanned;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length follows
-            i += 2;
-            continue;
-        }
-        if (i + 3 >= size)
-            return false;
-        const int length = (ByteAt(data, i + 2) << 8) | ByteAt(data, i + 3);
-        if (length < 2)
-            return false;
-        i += 2 + length;
-        if (marker != 0xDA)
-            continue;
-        // The scan's coded data: up to the next marker that is neither a
-        // stuffed 0xFF nor a restart.
-        scanned = true;
-        while (i + 1 < size) {
-            if (ByteAt(data, i) == 0xFF) {
-                const uint8_t next = ByteAt(data, i + 1);
-                if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-                    i += 2;
-                    continue;
-                }
-                if (next != 0xFF)
-                    break;
-            }
-            ++i;
-        }
+// The picture's bytes, read by a decoder that gives up once the decoding is
+// no longer wanted: a read then fails, and the decoder stops.
+class CancellableBuffer final : public QBuffer {
+public:
+    CancellableBuffer(const QByteArray &data, const std::atomic<bool> *cancelled) : cancelled_(cancelled)
+    {
+        setData(data);
     }
-    return false;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (Cancelled(cancelled_))
+            return -1;
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool> *cancelled_;
+};
+
+DecodedCluePicture Refused(PictureProblem problem)
+{
+    DecodedCluePicture result;
+    result.problem = problem;
+    return result;
 }
 
-// True when a GIF holds its first frame whole, up to the end of its pixel
-// data. The GIF reader shows a frame cut short with its missing part blank.
-bool GifFirstFrameComplete(const QByteArray &data)
+const char *ReaderFormat(PictureFormat format)
 {
-    const qsizetype size = data.size();
-    const auto colourTable = [](uint8_t flags) { return (flags & 0x80) ? 3 * (qsizetype(2) << (flags & 0x07)) : 0; };
-    // Sub-blocks from i on, up to and past their zero terminator; -1 when cut.
-    const auto skipSubBlocks = [&](qsizetype i) -> qsizetype {
-        while (i < size) {
-            const uint8_t length = ByteAt(data, i);
-            ++i;
-            if (length == 0)
-                return i;
-            i += length;
-        }
-        return -1;
-    };
-    if (size < 13)
-        return false;
-    qsizetype i = 13 + colourTable(ByteAt(data, 10));
-    while (i >= 0 && i < size) {
-        const uint8_t block = ByteAt(data, i);
-        if (block == 0x21) { // an extension: its label, then sub-blocks
-            i = i + 2 <= size ? skipSubBlocks(i + 2) : -1;
-        } else if (block == 0x2C) { // the first image: descriptor, table, code size, pixels
-            if (i + 10 > size)
-                return false;
-            i += 10 + colourTable(ByteAt(data, i + 9)) + 1;
-            return i <= size && skipSubBlocks(i) > 0;
-        } else {
-            return false; // the trailer before any image, or no GIF block
-        }
+    switch (format) {
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    default:
+        return nullptr;
     }
-    return false;
+}
+
+bool WithinSizeLimits(const QSize &size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= kPictureSideLimit &&
+           size.height() <= kPictureSideLimit && qint64(size.width()) * size.height() <= kPicturePixelLimit;
+}
+
+// The form the TV draws fastest.
+QImage Fast(QImage image)
+{
+    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != fast)
+        image.convertTo(fast);
+    return image;
+}
+
+DecodedCluePicture DecodeRaster(const QByteArray &data, const PictureHeader &header, const QSize &bound,
+                                const std::atomic<bool> *cancelled)
+{
+    if (!header.readable || !WithinSizeLimits(header.size))
+        return Refused(PictureProblem::NotAPicture);
+    if ((header.format == PictureFormat::Jpeg && !JpegComplete(data)) ||
+        (header.format == PictureFormat::Gif && !GifFirstFrameComplete(data)))
+        return Refused(PictureProblem::NotAPicture);
+    // What the header claims, weighed before a single pixel is decoded.
+    const QSize target = DecodedPictureSize(header.size, bound, false);
+    if (RasterDecodeCost(header, target) > kDecodeMemoryBudget)
+        return Refused(PictureProblem::TooCostly);
+
+    CancellableBuffer device(data, cancelled);
+    if (!device.open(QIODevice::ReadOnly))
+        return Refused(PictureProblem::NotAPicture);
+    // Only the reader of the format the bytes show, so no rarely used
+    // reader ever sees bytes from a set.
+    QImageReader reader(&device, ReaderFormat(header.format));
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(int(kDecodeMemoryBudget / (1024 * 1024)));
+    if (target != header.size)
+        reader.setScaledSize(target);
+    // The first frame of an animation only.
+    QImage image = reader.read();
+    if (image.isNull() || Cancelled(cancelled))
+        return Refused(PictureProblem::NotAPicture);
+    DecodedCluePicture result;
+    result.problem = PictureProblem::None;
+    result.image = Fast(std::move(image));
+    result.natural = header.size;
+    return result;
+}
+
+DecodedCluePicture DrawSvg(const QByteArray &data, const QSize &bound, const std::atomic<bool> *cancelled)
+{
+    // The drawing itself; what remains of the budget may go to pictures
+    // embedded in it.
+    const qint64 drawing = qint64(bound.width()) * bound.height() * 4;
+    const SanitizedSvg svg = SanitizeSvg(data, kDecodeMemoryBudget - drawing);
+    if (!svg.ok())
+        return Refused(svg.problem);
+    if (Cancelled(cancelled))
+        return Refused(PictureProblem::NotAPicture);
+    QSvgRenderer renderer(svg.document);
+    const QSize natural = renderer.defaultSize();
+    if (!renderer.isValid() || natural.isEmpty())
+        return Refused(PictureProblem::NotAPicture);
+    QImage image(DecodedPictureSize(natural, bound, true), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return Refused(PictureProblem::NotAPicture);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    DecodedCluePicture result;
+    result.problem = PictureProblem::None;
+    result.image = std::move(image);
+    result.natural = natural;
+    result.vector = true;
+    return result;
 }
 
 QString Printable(const QString &value)
@@ -125,56 +149,39 @@ QString Printable(const QString &value)
 
 } // namespace
 
-DecodedCluePicture DecodeCluePicture(const QByteArray &data, const QSize &bound)
+DecodedCluePicture DecodeCluePicture(const QByteArray &data, const QSize &bound, const std::atomic<bool> *cancelled)
 {
-    DecodedCluePicture result;
-    result.problem = PictureProblem::NotAPicture;
     if (data.isEmpty() || bound.isEmpty())
-        return result;
-
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return result;
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (!ShownFormat(format))
-        return result;
-    // What the header claims, before a single pixel is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kPictureSideLimit || size.height() > kPictureSideLimit ||
-        qint64(size.width()) * size.height() > kPicturePixelLimit)
-        return result;
-    if ((format == "jpeg" && !JpegComplete(data)) || (format == "gif" && !GifFirstFrameComplete(data)))
-        return result;
-
-    QSize target = size;
-    if (IsVector(format) || size.width() > bound.width() || size.height() > bound.height())
-        target = size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (target != size)
-        reader.setScaledSize(target);
-    // The first frame of an animation only.
-    QImage image = reader.read();
-    if (image.isNull())
-        return result;
-
-    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != fast)
-        image.convertTo(fast);
-    result.problem = PictureProblem::None;
-    result.image = std::move(image);
-    return result;
+        return Refused(PictureProblem::NotAPicture);
+    const PictureHeader header = ReadPictureHeader(data);
+    switch (header.format) {
+    case PictureFormat::Png:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Gif:
+        return DecodeRaster(data, header, bound, cancelled);
+    case PictureFormat::Svg:
+        return DrawSvg(data, bound, cancelled);
+    case PictureFormat::Svgz: {
+        const QByteArray inflated = InflateSvgz(data, kPictureSizeLimit);
+        if (inflated.isEmpty() || SniffPictureFormat(inflated) != PictureFormat::Svg)
+            return Refused(PictureProblem::NotAPicture);
+        return DrawSvg(inflated, bound, cancelled);
+    }
+    case PictureFormat::Unknown:
+        break;
+    }
+    return Refused(PictureProblem::NotAPicture);
 }
 
-DecodedCluePicture LoadCluePicture(const QString &setFilePath, const QString &value, const QSize &bound)
+DecodedCluePicture LoadCluePicture(const QString &setFilePath, const QString &value, const QSize &bound,
+                                   const std::atomic<bool> *cancelled)
 {
-    PictureBytes bytes = ReadCluePicture(setFilePath, value);
-    if (!bytes.ok()) {
-        DecodedCluePicture result;
-        result.problem = bytes.problem;
-        return result;
-    }
-    return DecodeCluePicture(bytes.data, bound);
+    const PictureBytes bytes = ReadCluePicture(setFilePath, value);
+    if (!bytes.ok())
+        return Refused(bytes.problem);
+    if (Cancelled(cancelled))
+        return Refused(PictureProblem::NotAPicture);
+    return DecodeCluePicture(bytes.data, bound, cancelled);
 }
 
 QString CluePictureProblemMessage(const Clue &clue, const QString &value, PictureProblem problem)

@@ -91,6 +91,9 @@ QString PictureProblemText(PictureProblem problem)
         return QStringLiteral("the file cannot be read");
     case PictureProblem::NotAPicture:
         return QStringLiteral("it is not a picture the game can show (PNG, JPEG, GIF or SVG)");
+    case PictureProblem::TooCostly:
+        return QStringLiteral("showing it would take more memory or drawing than the game allows; save it with "
+                              "fewer pixels, as a JPEG that is not progressive, or with fewer shapes");
     }
     return {};
 }

@@ -26,6 +26,7 @@ enum class PictureProblem {
     TooLarge,         // more than kPictureSizeLimit bytes
     Unreadable,       // no permission, or a read error
     NotAPicture,      // read, but not a picture the game can decode (the board's finding)
+    TooCostly,        // a picture, but decoding or drawing it takes more than the game allows
 };
 
 // Why a picture is not shown, as the host reads it ("the file does not exist").

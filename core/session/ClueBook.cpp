@@ -52,7 +52,7 @@ Clue ClueBook::cellClue(int round, int cell, bool dailyDouble) const
     const rules::ClueKeys keys = rules::ClueKeysFor(round, cell);
     clue.answer = lookup(keys.section, keys.answerKey, keys.answerKey);
     clue.question = lookup(keys.section, keys.questionKey, keys.questionKey);
-    clue.media.picture = lookup(keys.section, PictureKey(cell), QString());
+    clue.media.picture = picture(round, cell);
     clue.dailyDouble = dailyDouble;
     return clue;
 }
@@ -66,9 +66,14 @@ Clue ClueBook::finalClue() const
     const rules::ClueKeys keys = rules::ClueKeysFor(3, rules::kFinalCell);
     clue.answer = lookup(keys.section, keys.answerKey, keys.answerKey);
     clue.question = lookup(keys.section, keys.questionKey, keys.questionKey);
-    clue.media.picture = lookup(keys.section, PictureKey(rules::kFinalCell), QString());
+    clue.media.picture = picture(3, rules::kFinalCell);
     clue.final = true;
     return clue;
+}
+
+QString ClueBook::picture(int round, int cell) const
+{
+    return lookup(rules::ClueKeysFor(round, cell).section, PictureKey(cell), QString());
 }
 
 int ClueBook::answerTimeMilliseconds() const

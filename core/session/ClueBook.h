@@ -26,6 +26,9 @@ public:
     // Cell 0..29 of a normal round, its category the column's title.
     Clue cellClue(int round, int cell, bool dailyDouble) const;
     Clue finalClue() const;
+    // A clue's picture as the set names it (cell -1: the final's); empty
+    // when it has none.
+    QString picture(int round, int cell) const;
     // The answer time in milliseconds ("Timer" of the first round).
     int answerTimeMilliseconds() const;
 

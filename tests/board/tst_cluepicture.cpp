@@ -1,12 +1,15 @@
 // A clue's picture on the real board: above the answer and under the clue
-// header, growing with the TV during the zoom, gone with the reply; after
-// the daily-double screen and with the final answer; and for a hostile set,
-// the text alone with the reason told to the host, once.
+// header, growing with the TV during the zoom, which never waits for it (the
+// picture joins the frames once the picture worker has it), gone with the
+// reply; after the daily-double screen and with the final answer; and for a
+// hostile set, the text alone with the reason told to the host, once.
 #include "BoardPlay.h"
+#include "tests/support/PictureMakers.h"
 
 #include "board/TvPicture.h"
 #include "console/frmConsole.h"
 #include "core/questionset/CluePicture.h"
+#include "game/CluePictureService.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -97,6 +100,20 @@ struct PictureGame {
     }
 };
 
+pryx::CluePictureService &Pictures(const frmMain &board)
+{
+    return *board.findChild<pryx::CluePictureService *>();
+}
+
+// The picture worker done with what it was given, its results handed over
+// (the round's pictures decoded ahead too, once the board asked for them).
+// Only the board's queued calls run: the window keeps the size it was given.
+void Settle(frmMain &board)
+{
+    QCoreApplication::sendPostedEvents(&board, QEvent::MetaCall);
+    Pictures(board).settle();
+}
+
 double HeaderShare(const frmMain &board)
 {
     const int bottom = qMax(board.lblCategory->geometry().bottom(), board.lblValue->geometry().bottom()) + 1;
@@ -122,7 +139,9 @@ class CluePictureTest : public QObject {
 private slots:
     void pictureAboveTheAnswer_data();
     void pictureAboveTheAnswer();
+    void pictureGrowsWithTheZoom_data();
     void pictureGrowsWithTheZoom();
+    void brokenPictureGivesTheAnswerTheWholeTv();
     void dailyDoubleShowsItAfterItsScreen();
     void finalShowsItWithTheAnswer();
     void hostileSetPlaysWithText_data();
@@ -155,6 +174,7 @@ void CluePictureTest::pictureAboveTheAnswer()
     QVERIFY(board);
     QVERIFY(!g.dailyDouble(kCell));
     g.play.press(kCell);
+    Settle(*board);
 
     QVERIFY(board->CluePictureShown());
     QVERIFY(board->picClue->isVisible());
@@ -201,10 +221,21 @@ void CluePictureTest::pictureAboveTheAnswer()
     QVERIFY(ShowsTextAlone(*board));
 }
 
+void CluePictureTest::pictureGrowsWithTheZoom_data()
+{
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("decoded while the zoom runs") << false;
+    QTest::newRow("decoded ahead") << true;
+}
+
 void CluePictureTest::pictureGrowsWithTheZoom()
 {
     // The same zoom with and without a picture: the same five steps and
-    // pauses; with it, the picture in the TV's upper part at every step.
+    // pauses, never waiting for the decoding; with it, the picture's place
+    // in the TV's upper part at every step, and the picture in it from the
+    // step after the picture worker handed it over, or from the first step
+    // when it was decoded ahead.
+    QFETCH(bool, ahead);
     QVector<int> pausesWithout;
     {
         PictureGame g;
@@ -218,14 +249,24 @@ void CluePictureTest::pictureGrowsWithTheZoom()
     g.set.Categories[0][0].Pictures[0] = QStringLiteral("Game.media/red.png");
     frmMain *board = g.start();
     QVERIFY(board);
+    if (ahead)
+        Settle(*board);
+    else
+        Pictures(*board).prefetch({});
+    QCOMPARE(Pictures(*board).prefetchedCount(), ahead ? 1 : 0);
     struct Step {
         QSize tv;
         QRect picture;
         bool shown;
+        bool drawn;
     };
     QVector<Step> steps;
+    constexpr int kHandedOverAfter = 1; // the worker's picture comes during the second pause
     g.play.sleeper.onSleep = [&](int) {
-        steps.append({board->vseTV->size(), board->picClue->geometry(), board->picClue->isVisible()});
+        steps.append({board->vseTV->size(), board->picClue->geometry(), board->picClue->isVisible(),
+                      !board->picClue->image().isNull()});
+        if (steps.size() == kHandedOverAfter + 1)
+            Settle(*board);
     };
     QVERIFY(!g.dailyDouble(kCell));
     g.play.press(kCell);
@@ -235,12 +276,50 @@ void CluePictureTest::pictureGrowsWithTheZoom()
     QCOMPARE(steps.size(), 5);
     for (int i = 0; i < steps.size(); ++i) {
         QVERIFY(steps[i].shown);
+        QCOMPARE(steps[i].drawn, ahead || i > kHandedOverAfter);
         QCOMPARE(steps[i].picture.width(), pryx::LayOutPictureClue(steps[i].tv, 0).picture.width());
         QVERIFY(steps[i].picture.bottom() < qRound(0.6 * steps[i].tv.height()));
         if (i > 0)
             QVERIFY(steps[i].picture.width() > steps[i - 1].picture.width());
     }
     QCOMPARE(steps.last().tv, board->size());
+    const QImage shot = board->grab().toImage();
+    QVERIFY(IsRed(shot.pixelColor(board->picClue->geometry().center())));
+}
+
+void CluePictureTest::brokenPictureGivesTheAnswerTheWholeTv()
+{
+    // Found out on the picture worker once the answer stands below the
+    // picture's place: the answer then fills the TV as it does without one.
+    const QString answer = QStringLiteral("THIS FLAG FLIES OVER THE CAPITAL OF A LAND OF LAKES AND FORESTS");
+    double fontAlone = 0;
+    QString textAlone;
+    {
+        PictureGame g;
+        g.set.Categories[0][0].Answers[0] = answer;
+        QVERIFY(g.start());
+        g.play.press(kCell);
+        fontAlone = g.play.board->vseTV->fontSize();
+        textAlone = g.play.tvText();
+    }
+    PictureGame g;
+    QVERIFY(g.addPicture(QStringLiteral("broken.png"), RedPicture({400, 300}).left(200)));
+    g.set.Categories[0][0].Pictures[0] = QStringLiteral("Game.media/broken.png");
+    g.set.Categories[0][0].Answers[0] = answer;
+    frmMain *board = g.start();
+    QVERIFY(board);
+    Pictures(*board).prefetch({});
+    QSignalSpy problems(&g.play.game->context.session, &pryx::GameSession::pictureProblem);
+    g.play.press(kCell);
+    QVERIFY(board->CluePictureShown()); // its place kept while it is decoded
+    QVERIFY(board->vseTV->fontSize() < fontAlone);
+    QCOMPARE(problems.size(), 0);
+
+    Settle(*board);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(ShowsTextAlone(*board));
+    QCOMPARE(board->vseTV->fontSize(), fontAlone);
+    QCOMPARE(g.play.tvText(), textAlone);
 }
 
 void CluePictureTest::dailyDoubleShowsItAfterItsScreen()
@@ -255,6 +334,7 @@ void CluePictureTest::dailyDoubleShowsItAfterItsScreen()
     frmMain *board = g.play.board;
 
     g.play.press(cell);
+    Settle(*board);
     QCOMPARE(board->TvMarker(), QStringLiteral("SQ|%1").arg(cell));
     QVERIFY(!board->picClue->isVisible()); // the daily-double screen alone
     QVERIFY(!board->picClue->image().isNull());
@@ -283,9 +363,11 @@ void CluePictureTest::finalShowsItWithTheAnswer()
     QCOMPARE(g.play.tvText(), QStringLiteral("FinalC"));
     QVERIFY(!board->picClue->isVisible());
     g.play.nextOnTV(); // the final answer, after the thinking music
+    Settle(*board);
     QCOMPARE(board->TvMarker(), QStringLiteral("SA|-1"));
     QCOMPARE(g.play.tvText(), QStringLiteral("FinalA"));
     QVERIFY(board->CluePictureShown());
+    QVERIFY(!board->picClue->image().isNull());
     // No header over the final: the picture starts near the top.
     QCOMPARE(board->picClue->geometry(), pryx::LayOutPictureClue(board->size(), 0).picture);
     QCOMPARE(board->picClue->geometry().top(), qRound(0.05 * 1080));
@@ -312,6 +394,8 @@ void CluePictureTest::hostileSetPlaysWithText_data()
     QTest::newRow("random bytes") << QStringLiteral("Game.media/noise.png") << int(P::NotAPicture) << "noise";
     QTest::newRow("a header claiming 100000 x 100000")
         << QStringLiteral("Game.media/claims.png") << int(P::NotAPicture) << "claims";
+    QTest::newRow("a progressive JPEG too large to decode")
+        << QStringLiteral("Game.media/progressive.jpg") << int(P::TooCostly) << "progressive";
 }
 
 void CluePictureTest::hostileSetPlaysWithText()
@@ -345,6 +429,8 @@ void CluePictureTest::hostileSetPlaysWithText()
         for (int i = 0; i < noise.size(); ++i)
             noise[i] = char((i * 7919 + 13) % 251);
         QVERIFY(WriteFile(file, noise));
+    } else if (make == QLatin1String("progressive")) {
+        QVERIFY(WriteFile(file, pryxtest::JpegClaiming({16384, 6100}, 0xC2, {{1, 1}, {1, 1}, {1, 1}, {1, 1}})));
     } else if (make == QLatin1String("claims")) {
         // A PNG header that claims 100000 x 100000 pixels (its check sum right).
         QByteArray png = RedPicture({1, 1});
@@ -371,6 +457,7 @@ void CluePictureTest::hostileSetPlaysWithText()
 
     QVERIFY(!g.dailyDouble(kCell));
     g.play.press(kCell);
+    Settle(*board); // a picture read but not decoded is found out on the picture worker
     QCOMPARE(board->TvMarker(), QStringLiteral("SA|0"));
     QCOMPARE(g.play.tvText(), QStringLiteral("R1C0A0"));
     QVERIFY(ShowsTextAlone(*board));

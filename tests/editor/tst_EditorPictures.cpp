@@ -21,7 +21,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pryx;
 using pryx::testing::EditorFixture;
@@ -70,6 +75,7 @@ private slots:
     void theFinalsPicture();
     void anOlderSetsPicturesWaitForItsConversion();
     void thumbnailsAreDecodedSmall();
+    void svgThumbnailReachesNothingBesideIt();
 };
 
 void tst_EditorPictures::pairsSayWhichIsWhich()
@@ -549,6 +555,43 @@ void tst_EditorPictures::thumbnailsAreDecodedSmall()
     QVERIFY(EditorFixture::writeFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='1000'>"
                                           "<circle cx='1000' cy='500' r='400' fill='orange'/></svg>"));
     QCOMPARE(DecodeThumbnail(svg).image.size(), QSize(240, 120));
+}
+
+void tst_EditorPictures::svgThumbnailReachesNothingBesideIt()
+{
+    // An SVG naming the pipe and a red picture beside it: drawn from itself
+    // alone. The pipe's reader is looked for while the thumbnail is decoded
+    // on a thread of its own, and let go at once, so a decoder that opened
+    // it shows instead of waiting for ever.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(EditorFixture::writePicture(dir.filePath(QStringLiteral("red.png")), QSize(40, 40), Qt::red));
+    const QString svg = dir.filePath(QStringLiteral("flag.svg"));
+    QVERIFY(EditorFixture::writeFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' "
+                                          "xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>"
+                                          "<rect width='40' height='40' fill='#0000ff'/>"
+                                          "<image width='40' height='40' xlink:href='pipe.png'/>"
+                                          "<image width='40' height='40' xlink:href='red.png'/></svg>"));
+    Thumbnail thumbnail;
+    std::atomic<bool> done = false;
+    std::thread decoder([&] {
+        thumbnail = DecodeThumbnail(svg);
+        done = true;
+    });
+    bool pipeOpened = false;
+    while (!done) {
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            pipeOpened = true;
+            ::close(writer);
+        }
+        std::this_thread::yield();
+    }
+    decoder.join();
+    QVERIFY(!pipeOpened);
+    QVERIFY(thumbnail.ok());
+    QCOMPARE(thumbnail.image.pixelColor(20, 20), QColor(Qt::blue));
 }
 
 QTEST_MAIN(tst_EditorPictures)

@@ -196,7 +196,7 @@ private slots:
 
     void everyProblemHasAText()
     {
-        for (int p = int(PictureProblem::None); p <= int(PictureProblem::NotAPicture); ++p)
+        for (int p = int(PictureProblem::None); p <= int(PictureProblem::TooCostly); ++p)
             QVERIFY(!PictureProblemText(PictureProblem(p)).isEmpty());
         QCOMPARE(PictureProblemText(PictureProblem::TooLarge), QStringLiteral("the file is larger than 20 MB"));
     }
