@@ -4,6 +4,7 @@
 #include "buzzers/BuzzerServer.h"
 #include "console/frmConsole.h"
 #include "editor/frmEditor.h"
+#include "game/Preferences.h"
 #include "game/Startup.h"
 #include "help/frmHowToPlay.h"
 #include "select/frmSelect.h"
@@ -18,6 +19,7 @@ namespace pryx {
 
 Navigator::Navigator(Services services, const QString &programFolder) : context(services, programFolder)
 {
+    QObject::connect(&context.session, &GameSession::roomViewChanged, [this](bool on) { RememberRoomView(on); });
     // A PIN must not follow from the clock the daily doubles are seeded from.
     ownPins_.seed(QRandomGenerator::system()->generate64());
 }
@@ -68,8 +70,9 @@ frmSelect &Navigator::Select()
     frmSelect &select = instance(select_, context, created);
     if (created) {
         QObject::connect(&select, &frmSelect::startRequested, &select, [this](int teams) { StartGame(teams); });
-        QObject::connect(&select, &frmSelect::resumeRequested, &select,
-                         [this](const SessionSnapshot &game) { ResumeGame(game); });
+        QObject::connect(
+            &select, &frmSelect::resumeRequested, &select,
+            [this](const SessionSnapshot &game, const GameHistory &history) { ResumeGame(game, history); });
         QObject::connect(&select, &frmSelect::editorRequested, &select,
                          [this](const QString &path) { OpenEditor(path); });
         QObject::connect(&select, &frmSelect::helpRequested, &select, [this] { OpenHelp(); });
@@ -90,7 +93,7 @@ frmMain &Navigator::Board()
             consoleGeometry_.clear();
             ComeHome();
         });
-        QObject::connect(&board, &frmMain::consoleRequested, &board, [this] { OpenConsole(); });
+        QObject::connect(&board, &frmMain::consoleRequested, &board, [this] { ToggleConsole(); });
         QObject::connect(&board, &QObject::destroyed, [this] { BoardGone(); });
         WireBuzzers(board);
     }
@@ -144,6 +147,8 @@ frmConsole &Navigator::Console()
         WireConsole(console);
         WireConsoleBuzzers(console);
     }
+    if (board_)
+        board_->SetHostWindow(&console);
     return console;
 }
 
@@ -161,19 +166,46 @@ void Navigator::OpenConsole()
 // Within a game the console comes back where the host put it; the first
 // time it fills the host's screen: the primary one, which with a second
 // screen is not the board's.
+// With one screen the console is a window of its own over the lower right
+// of the board, the board's titles and most of its cells still in sight; it
+// never covers the whole board (a mirrored projector shows it to the room).
 void Navigator::PlaceConsole(frmConsole &console)
 {
     if (!consoleGeometry_.isEmpty() && console.restoreGeometry(consoleGeometry_))
         return;
+    const bool oneScreen = QGuiApplication::screens().size() < 2;
     QScreen *screen = QGuiApplication::primaryScreen();
-    if (QGuiApplication::screens().size() < 2 && existingBoard() && existingBoard()->screen())
+    if (oneScreen && existingBoard() && existingBoard()->screen())
         screen = existingBoard()->screen();
     if (!screen)
         return;
     console.setScreen(screen);
+    const QRect free = screen->availableGeometry();
     // Also placed by hand: without a window manager nobody acts on the state.
-    console.setGeometry(screen->availableGeometry());
+    if (oneScreen) {
+        const QSize size = QSize(qRound(0.62 * free.width()), qRound(0.72 * free.height()))
+                               .expandedTo(console.minimumSizeHint())
+                               .boundedTo(free.size());
+        console.setGeometry(QRect(free.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size));
+        return;
+    }
+    console.setGeometry(free);
     console.setWindowState(console.windowState() | Qt::WindowMaximized);
+}
+
+// F2 (or the board's menu) with one screen shows the console and hides it
+// again; with two it only brings it forward.
+void Navigator::ToggleConsole()
+{
+    if (console_ && console_->isVisible() && QGuiApplication::screens().size() < 2) {
+        console_->close();
+        if (frmMain *board = existingBoard()) {
+            board->raise();
+            board->activateWindow();
+        }
+        return;
+    }
+    OpenConsole();
 }
 
 // The console sends its commands to the session itself; here only what is
@@ -184,6 +216,7 @@ void Navigator::WireConsole(frmConsole &console)
         if (console_)
             consoleGeometry_ = console_->saveGeometry();
     });
+    QObject::connect(&console, &frmConsole::consoleToggled, &console, [this] { ToggleConsole(); });
     // The switch acts at once: the console shows what came of it before the
     // click returns.
     QObject::connect(&console, &frmConsole::buzzersToggled, &console, [this](bool on) {
@@ -197,9 +230,28 @@ void Navigator::WireConsole(frmConsole &console)
     });
 }
 
+// The room's scoreboard as the host last chose it; until the host has
+// chosen, on when the board has a screen of its own (a projector), where the
+// room reads the scores from afar, and off on one screen.
+void Navigator::ChooseRoomView()
+{
+    const Preferences *preferences = context.services.preferences;
+    const std::optional<bool> chosen = preferences ? preferences->roomView() : std::nullopt;
+    context.session.setRoomView(chosen.value_or(QGuiApplication::screens().size() >= 2));
+}
+
+// The host's own choice (the console's switch, the board's menu), never the
+// one a game begins with, is remembered for the next games and starts.
+void Navigator::RememberRoomView(bool on)
+{
+    if (context.services.preferences && context.session.isInputReady())
+        context.services.preferences->setRoomView(on);
+}
+
 // The selection window has written ChosenSetPath: the board is created on it.
 void Navigator::StartGame(int teams)
 {
+    ChooseRoomView();
     frmMain &board = Board();
     consoleGeometry_.clear();
     // With a second screen the board is the room's and the console opens on
@@ -210,9 +262,14 @@ void Navigator::StartGame(int teams)
 }
 
 // As StartGame, with the game of the journal instead of a new one.
-void Navigator::ResumeGame(const SessionSnapshot &game)
+void Navigator::ResumeGame(const SessionSnapshot &game, const GameHistory &history)
 {
-    Board().ResumeGame(game);
+    frmMain &board = Board();
+    consoleGeometry_.clear();
+    // As a started game: with a second screen the console opens at once.
+    if (QGuiApplication::screens().size() >= 2)
+        OpenConsole();
+    board.ResumeGame(game, history);
 }
 
 // Once the board is gone for good (its close may still be on the stack

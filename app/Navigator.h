@@ -53,6 +53,8 @@ public:
     // Shows the host console, creating it where the host left it during
     // this game, else maximised on the host's screen.
     void OpenConsole();
+    // F2: the console shown or hidden (one screen), or brought forward (two).
+    void ToggleConsole();
 
     // The phone buzzers' service (or null): each board shows how to join it,
     // and the console too.
@@ -71,7 +73,9 @@ public:
 
 private:
     void StartGame(int teams);
-    void ResumeGame(const SessionSnapshot &game);
+    void ChooseRoomView();
+    void RememberRoomView(bool on);
+    void ResumeGame(const SessionSnapshot &game, const GameHistory &history);
     void BoardGone();
     void OpenEditor(const QString &fileToLoad);
     void OpenHelp();

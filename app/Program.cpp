@@ -7,6 +7,7 @@
 #include "dialogs/FileDialogBackend.h"
 #include "editor/frmEditor.h"
 #include "game/GameJournal.h"
+#include "game/Preferences.h"
 #include "game/Startup.h"
 #include "platform/Clock.h"
 #include "platform/PanelAccessibility.h"
@@ -61,6 +62,7 @@ struct Program::RealSeams {
     std::unique_ptr<Random> random = DailyDoubleDraws();
     QtFileDialogBackend dialogs;
     JournalStore journal; // in the user's application data folder
+    SettingsPreferences preferences;
     // A PIN must not follow from the clock the daily doubles are seeded from.
     SeededRandom pinRandom;
 
@@ -69,6 +71,7 @@ struct Program::RealSeams {
     {
         Services seams{&prompts, &clock, &sleeper, random.get(), &dialogs};
         seams.journal = &journal;
+        seams.preferences = &preferences;
         return seams;
     }
 };

@@ -102,6 +102,7 @@ void frmMain::Form_Resize()
         row->setFrameSpacing(spacing);
     PlaceRoomScoreboard();
     PlaceBuzzerViews();
+    PlaceScorePlate();
 }
 
 void frmMain::vseCategory_RealignFrame(int Index)

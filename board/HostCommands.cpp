@@ -76,13 +76,22 @@ bool frmMain::HostKeyDown(int QtKey, int Shift)
     }
 }
 
+// The host's view setting, which a resumed game brings back.
 bool frmMain::ToggleFullScreen()
 {
     if (BoardClosed() || Session().isTvShown())
         return false;
+    Session().setFullScreen(!windowState().testFlag(Qt::WindowFullScreen));
+    return true;
+}
+
+void frmMain::ApplyFullScreen(bool On)
+{
+    if (BoardClosed() || windowState().testFlag(Qt::WindowFullScreen) == On)
+        return;
     QScreen *screen = this->screen();
     // Also placed by hand: without a window manager nobody acts on the state.
-    if (windowState() & Qt::WindowFullScreen) {
+    if (!On) {
         if (screen)
             setGeometry(screen->availableGeometry());
         setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
@@ -91,7 +100,6 @@ bool frmMain::ToggleFullScreen()
             setGeometry(screen->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
     }
-    return true;
 }
 
 // With a second screen the board goes full screen there, for the room; the
@@ -124,9 +132,19 @@ void frmMain::BuildBoardMenu()
     fullScreen->setShortcutContext(Qt::WidgetShortcut);
     fullScreen->setCheckable(true);
     connect(fullScreen, &QAction::triggered, this, [this] { ToggleFullScreen(); });
-    connect(mnuBoard_, &QMenu::aboutToShow, this, [this, fullScreen] {
+    // The scores in type the room can read, on the board and the TV.
+    QAction *roomView = mnuBoard_->addAction(QStringLiteral("Room's scoreboard"));
+    roomView->setObjectName(QStringLiteral("mnuRoomView"));
+    roomView->setCheckable(true);
+    connect(roomView, &QAction::triggered, this, [this](bool on) {
+        if (!BoardClosed())
+            Session().setRoomView(on);
+    });
+    connect(mnuBoard_, &QMenu::aboutToShow, this, [this, fullScreen, roomView] {
         fullScreen->setChecked(windowState().testFlag(Qt::WindowFullScreen));
         fullScreen->setEnabled(!Session().isTvShown());
+        roomView->setChecked(Session().roomView());
+        roomView->setEnabled(Session().teams() > 0);
     });
 }
 

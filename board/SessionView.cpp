@@ -4,6 +4,8 @@
 // nothing more.
 #include "board/frmMain.h"
 
+#include "board/ScorePlate.h"
+
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
@@ -57,6 +59,7 @@ void frmMain::FollowSession()
     connect(&session, &GameSession::scoreChanged, this,
             open([this](int team, int32_t, int32_t total, pryx::ScoreReason) { ShowScore(team, total); }));
     connect(&session, &GameSession::roomViewChanged, this, open([this](bool on) { ApplyRoomView(on); }));
+    connect(&session, &GameSession::fullScreenChanged, this, open([this](bool on) { ApplyFullScreen(on); }));
     connect(&session, &GameSession::cueRequested, this, open([this](pryx::Cue cue) { PlayRequestedCue(cue); }));
     connect(&session, &GameSession::musicCutShort, this, open([this] { context_.sound().cutWaitShort(); }));
     connect(&session, &GameSession::stepStarted, this, open([this](const pryx::Step &step) { ShowStep(step); }));
@@ -78,9 +81,13 @@ void frmMain::ShowGameBegun(bool Resumed)
     if (session.roomView() != roomView_)
         ApplyRoomView(session.roomView());
     if (Resumed) {
+        ApplyFullScreen(session.fullScreen());
         ShowResumedBoard();
         return;
     }
+    // A new game's board stands as it was placed (full screen on the room's
+    // screen when there is one); the session learns it.
+    Session().setFullScreen(windowState().testFlag(Qt::WindowFullScreen));
     Form_Resize();
     show();
 }
@@ -88,9 +95,21 @@ void frmMain::ShowGameBegun(bool Resumed)
 void frmMain::ShowTvState(const pryx::TvState &State)
 {
     vseTV->setMarker(pryx::TvMarkerText(State));
+    PlaceScorePlate();
     const QString spoken = TvSpokenName(State.step, vseTV->caption());
     if (vseTV->accessibleName() != spoken)
         vseTV->setAccessibleName(spoken);
+}
+
+void frmMain::PlaceScorePlate()
+{
+    if (!picScorePlate)
+        return;
+    QList<QWidget *> labels;
+    if (Tv().step == pryx::TvStep::DailyDoublePicture && Session().isTvShown())
+        for (size_t i = 0; i < lblTeam2.size(); ++i)
+            labels << lblTeam2[i] << lblScore2[i];
+    picScorePlate->cover(labels);
 }
 
 // The TV comes forward with the step that zooms it; it goes as soon as the

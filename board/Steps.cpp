@@ -161,6 +161,7 @@ bool frmMain::ShowScoresBox()
     box.title = rules::kScoresTitle;
     box.parent = this;
     box.textPixelSize = ScoresBoxPixelSize(); // 0 unless the room's view is on
+    box.alsoFor = hostWindow_;                // with two screens, on the host's too
     context_.services.prompts->ask(box);
     return !Gone(self);
 }

@@ -1,6 +1,8 @@
 // The board's elements, board open, StartGame and board close.
 #include "board/frmMain.h"
 
+#include "board/ScorePlate.h"
+
 #include "core/rules/PlayRules.h"
 #include "core/session/ClueBook.h"
 #include "game/GameContext.h"
@@ -151,6 +153,7 @@ void frmMain::BuildBoard()
     lblValue->hide();
 
     BuildTeamLabels();
+    picScorePlate = new pryx::ScorePlate(vseTV);
 
     lstWinner = new QListWidget(this);
     lstWinner->setObjectName(QStringLiteral("lstWinner"));
@@ -279,11 +282,11 @@ void frmMain::StartGame(int teams)
     Session().startGame(qBound(0, teams, 10), context_.state.ChosenSetPath);
 }
 
-void frmMain::ResumeGame(const pryx::SessionSnapshot &Game)
+void frmMain::ResumeGame(const pryx::SessionSnapshot &Game, const pryx::GameHistory &History)
 {
     if (closed_)
         return;
-    Session().resumeGame(Game, context_.state.ChosenSetPath);
+    Session().resumeGame(Game, context_.state.ChosenSetPath, History);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +37,7 @@ class PictureBox;
 class RoomScoreboard;
 class BuzzerJoinPanel;
 class TvPictureView;
+class ScorePlate;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -58,6 +60,7 @@ public:
     QTimer *tmrQuestion = nullptr;                      // one-shot answer timer
     pryx::PictureBox *picText = nullptr;                // hidden scratch surface: pictures, measuring
     pryx::TvPictureView *picClue = nullptr;             // on the TV: the clue's picture, when it has one
+    pryx::ScorePlate *picScorePlate = nullptr;          // on the TV: behind the scores on the daily double
 
     // ---- Board state, written only from the game session's signals
     int16_t Teams = 0;        // teams scored, 0..10; 0 = no scoring
@@ -79,7 +82,7 @@ public:
     void StartGame(int teams);
     // Instead of StartGame: the game of a journal, as it stood, without the
     // opening cue or the board filling.
-    void ResumeGame(const pryx::SessionSnapshot &Game);
+    void ResumeGame(const pryx::SessionSnapshot &Game, const pryx::GameHistory &History = {});
 
     // True once the first round has been set up; presses, clicks and keys
     // before that (while cue 107 plays) are ignored.
@@ -148,6 +151,9 @@ public:
     // is on the TV; the strip on the TV names the team that buzzed.
     // An empty address or PIN hides the panel.
     void ShowBuzzerJoin(const QString &Address, const QImage &Code, const QString &Pin, int Phones);
+    // The host's window on another screen (the console): the scores box at
+    // the end shows there too, within the host's reach.
+    void SetHostWindow(QWidget *Window) { hostWindow_ = Window; }
     pryx::BuzzerJoinPanel *pnlBuzzerJoin = nullptr;
     QLabel *lblBuzzer = nullptr; // the strip with the team that buzzed, on the TV
 
@@ -167,6 +173,7 @@ private:
     void ShowGameBegun(bool Resumed);
     void ShowTvState(const pryx::TvState &State);
     void ShowTvShown(bool Shown);
+    void PlaceScorePlate(); // behind the TV's scores while the daily-double picture stands
     void ShowCellChange(int Index);
     void ShowColumnTitle(int Column); // the title over its column, or in the stash
     void ShowClueClosed();
@@ -235,6 +242,7 @@ private:
     void PlaceOnRoomScreen(); // full screen on the second screen, when there is one
     void BuildBoardMenu();
     void ApplyRoomView(bool On);
+    void ApplyFullScreen(bool On);
     int RoomViewHeight() const; // what the room's scoreboard takes of the window's height
     void PlaceRoomScoreboard();
     int ScoresBoxPixelSize() const; // the scores box's type with the room's view on
@@ -260,4 +268,5 @@ private:
     bool roomView_ = false;
     pryx::RoomScoreboard *roomScoreboard_ = nullptr; // made when first switched on
     QMenu *mnuBoard_ = nullptr;
+    QPointer<QWidget> hostWindow_;
 };

@@ -185,6 +185,8 @@ QWidget *frmConsole::BuildCommands()
 void frmConsole::BuildShortcuts()
 {
     GameSession &session = context_.session;
+    auto *toggle = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(toggle, &QShortcut::activated, this, &frmConsole::consoleToggled);
     auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undo, &QShortcut::activated, this,
             [&session] { PostToSession(session, [](GameSession &s) { s.undo(); }); });

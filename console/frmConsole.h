@@ -96,6 +96,8 @@ signals:
     void buzzersToggled(bool on);
     // The host closed the console (the game goes on).
     void finished();
+    // F2 in the console: as on the board, the console goes (one screen).
+    void consoleToggled();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -11,6 +11,7 @@ class Random;
 class FileDialogBackend;
 class SoundPlayer;
 class JournalStore;
+class Preferences;
 
 struct Services {
     Prompts *prompts = nullptr;
@@ -22,6 +23,8 @@ struct Services {
     SoundPlayer *sound = nullptr;
     // Where games are journaled to survive a crash; null: they are not.
     JournalStore *journal = nullptr;
+    // What is remembered of the host's choices between starts; null: nothing.
+    Preferences *preferences = nullptr;
 };
 
 } // namespace pryx

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -187,11 +189,54 @@ std::unique_ptr<QDialog> MessageBoxPrompts::build(const PromptRequest &request)
     return box;
 }
 
+namespace {
+
+// A box over a window not yet shown (the board while it opens the sound
+// device) goes to the middle of that window's screen, not to its corner.
+void PlaceOverHiddenParent(QDialog &box, const QWidget *parent)
+{
+    if (!parent || parent->isVisible())
+        return;
+    const QScreen *screen = parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    box.adjustSize();
+    QRect frame(QPoint(), box.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    box.move(frame.topLeft());
+}
+
+// The same box on the host's screen, answering for the first: the first
+// blocks only its own window, so that the host reaches the copy.
+std::unique_ptr<QDialog> CopyForTheHost(const PromptRequest &request, QDialog &box)
+{
+    const QWidget *host = request.alsoFor;
+    if (!host || !host->isVisible() || host == request.parent ||
+        (request.parent && host->screen() == request.parent->screen()))
+        return nullptr;
+    PromptRequest copy = request;
+    copy.parent = request.alsoFor;
+    copy.alsoFor = nullptr;
+    std::unique_ptr<QDialog> hostBox = MessageBoxPrompts::build(copy);
+    box.setWindowModality(Qt::WindowModal);
+    hostBox->setWindowModality(Qt::WindowModal);
+    QObject::connect(hostBox.get(), &QDialog::finished, &box, [&box](int result) { box.done(result); });
+    hostBox->show();
+    return hostBox;
+}
+
+} // namespace
+
 PromptAnswer MessageBoxPrompts::ask(const PromptRequest &request)
 {
     std::unique_ptr<QDialog> box = build(request);
     const QPointer<QDialog> alive(box.get());
+    PlaceOverHiddenParent(*box, request.parent);
+    std::unique_ptr<QDialog> hostBox = CopyForTheHost(request, *box);
+    const QPointer<QDialog> hostAlive(hostBox.get());
     const int button = box->exec();
+    if (hostBox && !hostAlive)
+        (void)hostBox.release(); // went with its window
     if (!alive)
         (void)box.release(); // its parent went away during the box and took it along
     return fromStandard(button, request.buttons);

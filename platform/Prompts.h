@@ -27,6 +27,10 @@ struct PromptRequest {
     // of this many pixels, one line of the box for each line of the text, to
     // be read across a room. 0: the desktop's usual message box.
     int textPixelSize = 0;
+    // A window of the host's on another screen (the console, with the board
+    // on a projector): the box shows there too, and either box's button
+    // answers it.
+    QWidget *alsoFor = nullptr;
 };
 
 class Prompts {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -58,24 +59,27 @@ QListWidgetItem *frmSelect::EntryOfPath(const QString &path) const
     return nullptr;
 }
 
-void frmSelect::OfferResume()
+// The unfinished game the journal holds, checked against its set; a journal
+// with nothing to resume is removed, one that cannot be read is moved aside
+// and reported, and a game on a set changed since is offered to forget.
+std::optional<frmSelect::Resumable> frmSelect::FindResumable()
 {
     pryx::JournalStore *store = context_.services.journal;
     if (!store)
-        return;
+        return std::nullopt;
     pryx::Prompts &prompts = *context_.services.prompts;
     const pryx::JournalStore::Found found = store->inspect();
     if (!found.present)
-        return; // none, or another copy of the game is playing it
+        return std::nullopt; // none, or another copy of the game is playing it
     switch (found.reading.status) {
     case pryx::JournalStatus::Empty:
     case pryx::JournalStatus::NotStarted:
     case pryx::JournalStatus::Finished:
         store->discard(); // nothing in it to resume
-        return;
+        return std::nullopt;
     case pryx::JournalStatus::Unreadable:
         SetAsideUnreadable(*store, prompts, found.reading.problem, this);
-        return;
+        return std::nullopt;
     case pryx::JournalStatus::Resumable:
         break;
     }
@@ -93,11 +97,11 @@ void frmSelect::OfferResume()
     const bool sameSet = entry && !unchecked.setSha256.isEmpty() && !set.error() &&
                          pryx::journal::Sha256Hex(set.bytes()) == unchecked.setSha256 &&
                          pryx::IsValidDescription(pryx::SetDescription(path));
-    pryx::PromptRequest question;
-    question.buttons = pryx::PromptButtons::YesNo;
-    question.defaultAnswer = pryx::PromptAnswer::Yes;
-    question.parent = this;
     if (!sameSet) {
+        pryx::PromptRequest question;
+        question.buttons = pryx::PromptButtons::YesNo;
+        question.defaultAnswer = pryx::PromptAnswer::Yes;
+        question.parent = this;
         question.icon = pryx::PromptIcon::Exclamation;
         question.text =
             QStringLiteral("The last game on %1 did not finish, but that question set %2, so the game "
@@ -106,34 +110,70 @@ void frmSelect::OfferResume()
                 .arg(name, entry ? QStringLiteral("has changed since") : QStringLiteral("can no longer be found"));
         if (prompts.ask(question) == pryx::PromptAnswer::Yes)
             store->discard();
-        return;
+        return std::nullopt;
     }
     // A game the set and the rules of play rule out is not offered.
-    const pryx::JournalReading reading = pryx::ReadJournal(found.bytes, pryx::ReadSetShape(set));
-    if (reading.status != pryx::JournalStatus::Resumable) {
-        SetAsideUnreadable(*store, prompts, reading.problem, this);
-        return;
+    Resumable resumable{entry, path, name, pryx::ReadJournal(found.bytes, pryx::ReadSetShape(set))};
+    if (resumable.reading.status != pryx::JournalStatus::Resumable) {
+        SetAsideUnreadable(*store, prompts, resumable.reading.problem, this);
+        return std::nullopt;
     }
+    return resumable;
+}
+
+// At start-up, after a crash: the host is asked at once.
+void frmSelect::OfferResume()
+{
+    const std::optional<Resumable> resumable = FindResumable();
+    if (!resumable)
+        return;
+    pryx::PromptRequest question;
+    question.buttons = pryx::PromptButtons::YesNo;
+    question.defaultAnswer = pryx::PromptAnswer::Yes;
+    question.parent = this;
     question.icon = pryx::PromptIcon::Question;
     question.text = QStringLiteral("The last game on %1 did not finish (%2).\n\nResume it where it stopped?")
-                        .arg(name, WhereTheGameStood(reading.game));
-    if (prompts.ask(question) != pryx::PromptAnswer::Yes) {
-        store->discard();
+                        .arg(resumable->name, WhereTheGameStood(resumable->reading.game));
+    if (context_.services.prompts->ask(question) != pryx::PromptAnswer::Yes) {
+        context_.services.journal->discard();
         return;
     }
+    Resume(*resumable);
+}
 
-    // Start Game's road: the set and the teams as chosen, the window hidden,
-    // the wait for sounds, then the board.
-    lstQuestions->setCurrentItem(entry);
-    cmbScore->setCurrentIndex(qBound(0, reading.game.teams, cmbScore->count() - 1));
-    context_.state.ChosenSetPath = path;
+// After a board closed mid-game, perhaps on purpose: no question, the game
+// waits on a button of its own until the host resumes it or starts another.
+void frmSelect::ShowResumeOffer(const Resumable &resumable)
+{
+    cmdResume->setText(QStringLiteral("Resume the last game\n") + WhereTheGameStood(resumable.reading.game));
+    cmdResume->setAccessibleName(QStringLiteral("Resume the last game on %1: %2")
+                                     .arg(resumable.name, WhereTheGameStood(resumable.reading.game)));
+    cmdResume->show();
+    Form_Resize();
+}
+
+void frmSelect::cmdResume_Click()
+{
+    cmdResume->hide();
+    if (const std::optional<Resumable> resumable = FindResumable())
+        Resume(*resumable);
+}
+
+// Start Game's road: the set and the teams as chosen, the window hidden,
+// the wait for sounds, then the board.
+void frmSelect::Resume(const Resumable &resumable)
+{
+    pryx::Prompts &prompts = *context_.services.prompts;
+    lstQuestions->setCurrentItem(resumable.entry);
+    cmbScore->setCurrentIndex(qBound(0, resumable.reading.game.teams, cmbScore->count() - 1));
+    context_.state.ChosenSetPath = resumable.path;
     hide();
     if (context_.state.SoundLibrary)
         prompts.tell(QStringLiteral("Please wait until all sounds playing have stopped, then click OK to start!"),
                      pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
-    pryx::SessionSnapshot game = reading.game;
+    pryx::SessionSnapshot game = resumable.reading.game;
     game.teams = cmbScore->currentIndex();
-    emit resumeRequested(game);
+    emit resumeRequested(game, resumable.reading.history);
 }
 
 void frmSelect::AfterGame()
@@ -146,6 +186,9 @@ void frmSelect::AfterGame()
         context_.services.prompts->tell(
             QStringLiteral("This game could not be recorded for resuming after a crash: %1.").arg(failure),
             pryx::PromptIcon::Exclamation, pryx::kProgramTitle, this);
-    if (journal->leftResumable())
-        OfferResume();
+    cmdResume->hide();
+    if (!journal->leftResumable())
+        return;
+    if (const std::optional<Resumable> resumable = FindResumable())
+        ShowResumeOffer(*resumable);
 }

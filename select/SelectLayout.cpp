@@ -60,6 +60,13 @@ void frmSelect::Form_Resize()
     const int T2 = lstQuestions->y() + lstQuestions->height() + 5;
     lblScore->move(kMargin, T2);
     cmbScore->move(lblScore->x() + lblScore->width() + 4, T2);
+    // Beside the team choice, down to the buttons.
+    if (cmdResume->isVisible()) {
+        const int left = cmbScore->x() + cmbScore->width() + kButtonSpacing;
+        const int bottom = H - 70 - 6;
+        cmdResume->setGeometry(left, T2 - 2, qMax(0, W - kMargin - left), qMax(comboHeight, bottom - (T2 - 2)));
+        cmdResume->raise();
+    }
     vseButtons->setGeometry(kMargin, H - 70, qMax(0, W - 30), 55);
     vseImportExport->setGeometry(W - 90, lstQuestions->y(), 75, lstQuestions->height());
 

@@ -107,6 +107,16 @@ void frmSelect::CreateControls()
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
 
+    // The game a closed board left unfinished, on a plate of its own.
+    cmdResume = new QPushButton(this);
+    cmdResume->setObjectName(QStringLiteral("cmdResume"));
+    cmdResume->setAutoDefault(false);
+    cmdResume->setStyleSheet(QStringLiteral("QPushButton { background: #fff3a0; color: black; border: 2px solid "
+                                            "#c9a400; border-radius: 4px; padding: 2px 8px; font-weight: bold; }"
+                                            "QPushButton:focus { border: 3px solid #ff8c00; }"));
+    cmdResume->hide();
+    connect(cmdResume, &QPushButton::clicked, this, [this] { cmdResume_Click(); });
+
     picText = new pryx::PictureBox(this);
 
     setTabOrder(lstQuestions, cmbScore);
@@ -182,6 +192,7 @@ void frmSelect::cmdStart_Click()
     }
     const QString path = ResolveSetPath(*entry);
     context_.state.ChosenSetPath = path;
+    cmdResume->hide(); // a new game keeps the unfinished one aside
 
     // The file may have gone or changed since the list was built.
     if (!pryx::IsValidDescription(pryx::SetDescription(path))) {

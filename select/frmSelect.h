@@ -7,9 +7,11 @@
 // ImportExport.cpp and SelectLayout.cpp (Form_Resize).
 #include "core/questionset/Catalogue.h"
 #include "core/session/GameSession.h"
+#include "core/session/JournalReader.h"
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -81,13 +83,17 @@ public:
     void ImportQuestionFile(const QString &InitialFolder);
 
     // ---- A game left unfinished (ResumeOffer.cpp)
-    // When the journal holds a game that did not end, asks whether to resume
-    // it; Yes goes the road of Start Game. A journal that cannot be read is
-    // moved aside and reported. Nothing is shown when there is no such journal.
+    // At start-up, when the journal holds a game that did not end (a crash),
+    // asks whether to resume it; Yes goes the road of Start Game. A journal
+    // that cannot be read is moved aside and reported. Nothing is shown when
+    // there is no such journal.
     void OfferResume();
     // A game's board has gone: says once per run when its journal could not
-    // be kept, and offers to resume it when the board closed before its end.
+    // be kept, and when the board closed before the game's end shows the
+    // "Resume the last game" button, without a question.
     void AfterGame();
+    void cmdResume_Click();
+    QPushButton *cmdResume = nullptr; // hidden unless a game can be resumed
 
     // ---- Layout
     void Form_Resize();
@@ -103,7 +109,7 @@ signals:
     // Start Game: ChosenSetPath is written and this window is hidden.
     void startRequested(int teams);
     // Resume: as startRequested, with the game to restore (its teams as chosen).
-    void resumeRequested(const pryx::SessionSnapshot &game);
+    void resumeRequested(const pryx::SessionSnapshot &game, const pryx::GameHistory &history);
     // The editor, on this set (empty: a new set); this window is hidden.
     void editorRequested(const QString &fileToLoad);
     void helpRequested();
@@ -117,6 +123,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct Resumable {
+        QListWidgetItem *entry = nullptr;
+        QString path;
+        QString name;
+        pryx::JournalReading reading;
+    };
+    std::optional<Resumable> FindResumable();
+    void ShowResumeOffer(const Resumable &resumable);
+    void Resume(const Resumable &resumable);
     void CreateControls();
     void CreateMenus();
     void Form_Load();

@@ -93,6 +93,7 @@ GameSession::GameSession(QObject *parent) : QObject(parent)
     qRegisterMetaType<SessionSnapshot>();
     qRegisterMetaType<Step>();
     qRegisterMetaType<GameEnd>();
+    qRegisterMetaType<GameHistory>();
 }
 
 // ---- Lifecycle ----------------------------------------------------------------
@@ -133,7 +134,6 @@ void GameSession::resetGame(int teams, const QString &setPath)
     undone_.clear();
     steps_.clear();
     pictureProblem_.clear();
-    roomView_ = false;
     gameRunning_ = true;
     inputReady_ = false;
     BuzzState fresh;
@@ -247,10 +247,18 @@ Outcome GameSession::setTeamName(int team, const QString &name)
 
 void GameSession::setRoomView(bool on)
 {
-    if (roomView_ == on)
+    if (view_.roomView == on)
         return;
-    roomView_ = on;
+    view_.roomView = on;
     emit roomViewChanged(on);
+}
+
+void GameSession::setFullScreen(bool on)
+{
+    if (view_.fullScreen == on)
+        return;
+    view_.fullScreen = on;
+    emit fullScreenChanged(on);
 }
 
 void GameSession::reportPictureProblem(const QString &text)

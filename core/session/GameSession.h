@@ -41,7 +41,8 @@ public:
     // The game of a journal, as it stood, without the opening cue or the
     // board filling. A clue that was on the TV counts as played; the final
     // comes back at its picture.
-    Outcome resumeGame(const SessionSnapshot &game, const QString &setPath);
+    // The history (its score log, the host's view settings) comes back with it.
+    Outcome resumeGame(const SessionSnapshot &game, const QString &setPath, const GameHistory &history = {});
     // The board has shown the newest step: the game goes on from it.
     void stepShown();
     // A press on a cell (any button, but not the host's override): chooses a
@@ -82,9 +83,11 @@ public:
     // A team's name (trimmed, at most kTeamNameLength characters, unique);
     // empty gives the team its default name back.
     Outcome setTeamName(int team, const QString &name);
-    // The room's scoreboard along the board and the TV (a view setting the
-    // board and the console share).
+    // The host's view settings, which the board and the console share and a
+    // resumed game brings back: the room's scoreboard along the board and the
+    // TV, and the board full screen. They stay from one game to the next.
     void setRoomView(bool on);
+    void setFullScreen(bool on);
 
     // Buzzers: the host turns them on; the phones' server reports buzzes.
     void setBuzzersEnabled(bool enabled);
@@ -146,7 +149,9 @@ public:
     bool isBusy() const;
     // The steps started and not yet shown, the oldest first.
     const QVector<Step> &pendingSteps() const { return steps_; }
-    bool roomView() const { return roomView_; }
+    bool roomView() const { return view_.roomView; }
+    bool fullScreen() const { return view_.fullScreen; }
+    const ViewSettings &view() const { return view_; }
 
     // Typed wagers for the clue in play, a daily double or the final; -1
     // while a team has none. Cleared when the next clue opens.
@@ -203,6 +208,7 @@ signals:
     void wagerChanged(int team, int32_t amount);
     void teamNameChanged(int team, const QString &name);
     void roomViewChanged(bool on);
+    void fullScreenChanged(bool on);
     void buzzChanged(const pryx::BuzzState &state);
     // A team won the buzz (after buzzChanged has told the new state).
     void buzzWon(int team, const QString &nickname);
@@ -267,6 +273,7 @@ private:
     // Resume (SessionResume.cpp)
     SessionSnapshot fixedForResume(const SessionSnapshot &game) const;
     void restore(const SessionSnapshot &game);
+    void restoreHistory(const GameHistory &history);
 
     Clock *clock_ = nullptr;
     Random *random_ = nullptr;
@@ -292,7 +299,7 @@ private:
     bool gameRunning_ = false;
     bool inputReady_ = false;
     QVector<Step> steps_;
-    bool roomView_ = false;
+    ViewSettings view_;
 
     qint64 gameStartedAt_ = 0;
     std::array<int32_t, 10> wagers_;

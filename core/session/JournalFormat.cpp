@@ -168,6 +168,39 @@ QByteArray ScoreLine(int team, int32_t delta, int32_t total, ScoreReason reason)
                           {QStringLiteral("reason"), ReasonValue(reason)}});
 }
 
+QByteArray ScoreLine(const ScoreEntry &entry)
+{
+    QJsonObject fields{{QStringLiteral("team"), entry.team},
+                       {QStringLiteral("delta"), qint64(entry.change)},
+                       {QStringLiteral("total"), qint64(entry.total)},
+                       {QStringLiteral("reason"), ReasonValue(entry.reason)},
+                       {QStringLiteral("ms"), entry.gameTime}};
+    if (entry.target > 0)
+        fields.insert(QStringLiteral("target"), entry.target);
+    return Line("score", fields);
+}
+
+std::optional<ScoreReason> ReasonFromValue(const QJsonValue &value)
+{
+    if (value.isString()) {
+        if (value.toString() == QLatin1String("teamKey"))
+            return ScoreReason::TeamKey;
+        if (value.toString() == QLatin1String("wager"))
+            return ScoreReason::Wager;
+        return std::nullopt;
+    }
+    const double number = value.toDouble(-1);
+    if (value.isDouble() && number >= int(ScoreReason::TeamKey) && number <= int(ScoreReason::Redo) &&
+        number == int(number))
+        return ScoreReason(int(number));
+    return std::nullopt;
+}
+
+QByteArray ViewLine(const ViewSettings &view)
+{
+    return Line("view", {{QStringLiteral("roomView"), view.roomView}, {QStringLiteral("fullScreen"), view.fullScreen}});
+}
+
 QByteArray OverLine()
 {
     return Line("over");

@@ -11,7 +11,9 @@
 //   cell      cell, state, cleared                   a cell changed
 //   override  cell, state, cleared                   the host put a cell back or took it off
 //   closed    cleared                                the clue's TV closed
-//   score     team, delta, total, reason             a score changed (replayed by its total)
+//   score     team, delta, total, reason, ms[, target]  a score changed (replayed by its total; an entry
+//                                                   of the score log, undo and redo naming their entry)
+//   view      roomView, fullScreen                   the host's view settings changed
 //   over      -                                      the game ended
 //   quit      -                                      the host ended it early
 //   resumed   the whole game (as "round" plus teams, scores[10], clue{round, cell, dd, final}, open)
@@ -22,7 +24,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonValue>
 #include <QString>
+#include <optional>
 
 namespace pryx::journal {
 
@@ -39,6 +43,13 @@ QByteArray CellLine(int cell, CellState state, int clearedCells);
 QByteArray OverrideLine(int cell, CellState state, int clearedCells);
 QByteArray ClosedLine(int clearedCells);
 QByteArray ScoreLine(int team, int32_t delta, int32_t total, ScoreReason reason);
+// The same with what the score log needs of it: the game's time and, for
+// undo and redo, the entry they act on.
+QByteArray ScoreLine(const ScoreEntry &entry);
+// A score line's reason; empty for one this version does not know.
+std::optional<ScoreReason> ReasonFromValue(const QJsonValue &value);
+// The host's view settings, whenever one changes.
+QByteArray ViewLine(const ViewSettings &view);
 QByteArray OverLine();
 QByteArray QuitLine();
 QByteArray ResumedLine(const SessionSnapshot &game);

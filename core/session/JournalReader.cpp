@@ -219,7 +219,7 @@ private:
         // Kinds of a newer version that this one does not know change nothing it restores.
         static const QStringList known{QStringLiteral("round"),    QStringLiteral("clue"),   QStringLiteral("cell"),
                                        QStringLiteral("override"), QStringLiteral("closed"), QStringLiteral("score"),
-                                       QStringLiteral("over"),     QStringLiteral("quit")};
+                                       QStringLiteral("over"),     QStringLiteral("quit"),   QStringLiteral("view")};
         if (!known.contains(kind))
             return true;
         if (!haveTeams_)
@@ -228,6 +228,8 @@ private:
             return round(event);
         if (kind == QLatin1String("score"))
             return score(event);
+        if (kind == QLatin1String("view"))
+            return view(event);
         if (kind == QLatin1String("over") || kind == QLatin1String("quit")) {
             finished_ = true;
             return true;
@@ -295,6 +297,50 @@ private:
         if (!possible(journal::ImpossibleScore(r_.game, team, delta, total)))
             return false;
         r_.game.scores[size_t(team - 1)] = int32_t(total);
+        return logged(event, team, int32_t(delta), int32_t(total));
+    }
+
+    // The score log's entry of a score line, for the clue of its moment.
+    bool logged(const QJsonObject &event, int team, int32_t delta, int32_t total)
+    {
+        ScoreEntry entry;
+        entry.number = int(r_.history.log.size()) + 1;
+        entry.team = team;
+        entry.change = delta;
+        entry.total = total;
+        entry.reason = journal::ReasonFromValue(event.value(QLatin1String("reason"))).value_or(ScoreReason::Correction);
+        qint64 ms = 0;
+        if (event.contains(QLatin1String("ms")) && !Integer(event.value(QLatin1String("ms")), 0, 1e15, ms))
+            return damaged();
+        entry.gameTime = ms;
+        if (event.contains(QLatin1String("target")) &&
+            (!Integer(event, "target", 1, entry.number - 1, entry.target) ||
+             (entry.reason != ScoreReason::Undo && entry.reason != ScoreReason::Redo)))
+            return damaged();
+        const Clue &clue = r_.game.clue;
+        entry.round = clue.round;
+        entry.cell = clue.round > 0 ? clue.cell : -1;
+        entry.value = clue.value;
+        entry.dailyDouble = clue.dailyDouble;
+        entry.final = clue.final;
+        if (entry.target > 0) {
+            const ScoreEntry &of = r_.history.log[entry.target - 1];
+            entry.round = of.round;
+            entry.cell = of.cell;
+            entry.value = of.value;
+            entry.dailyDouble = of.dailyDouble;
+            entry.final = of.final;
+        }
+        r_.history.log.append(entry);
+        return true;
+    }
+
+    bool view(const QJsonObject &event)
+    {
+        ViewSettings view;
+        if (!Boolean(event, "roomView", view.roomView) || !Boolean(event, "fullScreen", view.fullScreen))
+            return damaged();
+        r_.history.view = view;
         return true;
     }
 

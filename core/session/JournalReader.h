@@ -30,6 +30,7 @@ struct JournalReading {
     QString setPath;       // as written: compared with the catalogue, never used as it stands
     QByteArray setSha256;  // 64 lowercase hex digits
     SessionSnapshot game;  // the game as of the last whole line
+    GameHistory history;   // its score log and the host's view settings
 };
 
 // Larger journals are refused unread; a game writes a few hundred lines.

@@ -8,11 +8,12 @@ namespace pryx {
 JournalRecorder::JournalRecorder(GameSession &session, QObject *parent) : QObject(parent), session_(session)
 {
     connect(&session, &GameSession::gameBegun, this, [this](bool resumed) {
+        // The view settings a game begins with, after the lines that begin it.
         if (resumed)
-            emit this->resumed(journal::ResumedLine(session_.snapshot()));
+            emit this->resumed(journal::ResumedLine(session_.snapshot()) + journal::ViewLine(session_.view()));
         else
             emit started(journal::SetLine(session_.setPath(), journal::FileSha256(session_.setPath())) +
-                         journal::TeamsLine(session_.teams()));
+                         journal::TeamsLine(session_.teams()) + journal::ViewLine(session_.view()));
     });
     connect(&session, &GameSession::roundBegun, this, [this](int round) {
         std::array<QString, rules::kColumnCount> titles;
@@ -31,11 +32,13 @@ JournalRecorder::JournalRecorder(GameSession &session, QObject *parent) : QObjec
     });
     connect(&session, &GameSession::clueClosed, this,
             [this] { emit recorded(journal::ClosedLine(session_.clearedCells())); });
-    // Every change of a score, whatever its reason.
+    // Every change of a score, whatever its reason, as the score log's entry
+    // (logged already when the change is told).
     connect(&session, &GameSession::scoreChanged, this,
-            [this](int team, int32_t delta, int32_t total, ScoreReason reason) {
-                emit recorded(journal::ScoreLine(team, delta, total, reason));
-            });
+            [this] { emit recorded(journal::ScoreLine(session_.scoreLog().last())); });
+    const auto view = [this] { emit recorded(journal::ViewLine(session_.view())); };
+    connect(&session, &GameSession::roomViewChanged, this, view);
+    connect(&session, &GameSession::fullScreenChanged, this, view);
     connect(&session, &GameSession::gameEnded, this, [this](GameEnd how) {
         switch (how) {
         case GameEnd::Finished:

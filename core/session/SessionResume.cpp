@@ -13,10 +13,11 @@
 
 namespace pryx {
 
-Outcome GameSession::resumeGame(const SessionSnapshot &game, const QString &setPath)
+Outcome GameSession::resumeGame(const SessionSnapshot &game, const QString &setPath, const GameHistory &history)
 {
     resetGame(game.teams, setPath);
     restore(fixedForResume(game));
+    restoreHistory(history);
     emit gameBegun(true);
     // Without teams a cleared board moves on by itself, as its last TV close would have.
     if (tv_.step != TvStep::FinalPicture && teams_ == 0 && play_.ClearedCells == rules::kCellCount)
@@ -74,6 +75,44 @@ void GameSession::restore(const SessionSnapshot &game)
         tvShown_ = true;
     }
     inputReady_ = true;
+}
+
+// The score log as it was, its entries' clues named from the set, and the
+// undo and redo stacks as its entries left them; the game's time goes on
+// from its last entry.
+void GameSession::restoreHistory(const GameHistory &history)
+{
+    view_ = history.view;
+    std::array<std::array<QString, rules::kColumnCount>, 2> titles;
+    std::array<bool, 2> titlesRead{};
+    for (ScoreEntry entry : history.log) {
+        if (entry.team < 1 || entry.team > teams_)
+            continue;
+        entry.number = int(log_.size()) + 1;
+        if (entry.round >= 1 && entry.round <= 2 && entry.cell >= 0 && entry.cell < rules::kCellCount) {
+            const size_t r = size_t(entry.round - 1);
+            if (!titlesRead[r])
+                titles[r] = book_.titles(entry.round);
+            titlesRead[r] = true;
+            entry.category = titles[r][size_t(entry.cell % rules::kColumnCount)];
+        } else if (entry.final) {
+            entry.category = clue_.final ? clue_.category : book_.finalClue().category;
+        }
+        const int index = int(log_.size());
+        if (entry.reason == ScoreReason::Undo && !undoable_.isEmpty())
+            undone_.append(undoable_.takeLast());
+        else if (entry.reason == ScoreReason::Redo && !undone_.isEmpty())
+            undoable_.append(undone_.takeLast());
+        else if (entry.reason != ScoreReason::Undo && entry.reason != ScoreReason::Redo) {
+            undoable_.append(index);
+            undone_.clear();
+        }
+        log_.append(entry);
+    }
+    if (!log_.isEmpty())
+        gameStartedAt_ = nowMs() - log_.last().gameTime;
+    for (ScoreEntry &entry : log_)
+        entry.time = gameStartedAt_ + entry.gameTime;
 }
 
 } // namespace pryx

@@ -112,8 +112,9 @@ Outcome GameSession::judgeWager(int team, bool right)
         return {Refusal::NoWagerTyped};
     if (isWagerJudged(team))
         return {Refusal::AlreadyJudged};
+    // Judged from the moment its entry is told: the views hear it judged.
+    wagerJudgements_[size_t(team - 1)] = int(log_.size());
     changeScore(team, right ? amount : -amount, ScoreReason::TypedWager);
-    wagerJudgements_[size_t(team - 1)] = int(log_.size()) - 1;
     return {};
 }
 
@@ -204,6 +205,7 @@ ScoreEntry GameSession::applyScoreChange(int team, int32_t delta, ScoreReason re
     entry.value = of ? of->value : clue_.value;
     entry.dailyDouble = of ? of->dailyDouble : clue_.dailyDouble;
     entry.final = of ? of->final : clue_.final;
+    entry.cell = of ? of->cell : (clue_.round > 0 ? clue_.cell : -1);
     entry.change = score - before;
     entry.total = score;
     entry.reason = reason;

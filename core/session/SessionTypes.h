@@ -8,6 +8,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVector>
 #include <array>
 #include <cstdint>
 
@@ -53,6 +54,7 @@ struct ScoreEntry {
     int32_t total = 0;  // the team's score afterwards
     ScoreReason reason = ScoreReason::TeamKey;
     int target = 0; // Undo and Redo: the number of the entry taken back or made again
+    int cell = -1;  // the clue's cell (-1: the final, or before the first clue)
 
     friend bool operator==(const ScoreEntry &, const ScoreEntry &) = default;
 };
@@ -73,6 +75,24 @@ struct SessionSnapshot {
     bool clueOpen = false;
 
     friend bool operator==(const SessionSnapshot &, const SessionSnapshot &) = default;
+};
+
+// How the host has the board shown: the room's scoreboard along the board
+// and the TV, and the board full screen or in a window.
+struct ViewSettings {
+    bool roomView = false;
+    bool fullScreen = false;
+
+    friend bool operator==(const ViewSettings &, const ViewSettings &) = default;
+};
+
+// What a resumed game brings back beside its state: the score log (so its
+// undo and redo) and the host's view settings.
+struct GameHistory {
+    QVector<ScoreEntry> log;
+    ViewSettings view;
+
+    friend bool operator==(const GameHistory &, const GameHistory &) = default;
 };
 
 // The phones' buzzers as the game sees them. Off unless the host turns them
@@ -175,3 +195,4 @@ Q_DECLARE_METATYPE(pryx::rules::RankedTeam)
 Q_DECLARE_METATYPE(pryx::SessionSnapshot)
 Q_DECLARE_METATYPE(pryx::Step)
 Q_DECLARE_METATYPE(pryx::GameEnd)
+Q_DECLARE_METATYPE(pryx::GameHistory)

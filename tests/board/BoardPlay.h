@@ -12,7 +12,9 @@ class BoardPlay : public BoardDriver {
 public:
     explicit BoardPlay(QVector<double> draws = {0.99, 0.95}) : BoardDriver(std::move(draws))
     {
-        game = std::make_unique<pryx::Navigator>(services(), dir.path());
+        pryx::Services seams = services();
+        seams.preferences = &preferences;
+        game = std::make_unique<pryx::Navigator>(seams, dir.path());
         installed = sound.install(game->context.state);
     }
 

@@ -3,16 +3,23 @@
 // With none of them used the board is as it always was.
 #include "BoardPlay.h"
 
+#include "board/ScorePlate.h"
+
 #include "board/RoomScoreboard.h"
 #include "core/rules/BoardRules.h"
 #include "core/rules/PlayRules.h"
 #include "game/SoundPlayer.h"
 #include "platform/Prompts.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <optional>
 
 using pryxtest::BoardPlay;
 
@@ -42,6 +49,9 @@ private slots:
     void roomSizedBoxKeepsItsLines();
     void musicCutShortEndsTheWaitAsItsEnd();
     void cutWithoutAWaitDoesNothing();
+    void theBoardsMenuOffersTheRoomsScoreboard();
+    void theScoresOnTheDailyDoubleStandOnAPlate();
+    void aBoxOverAWindowNotYetShownIsCentred();
 };
 
 void HostKeysTest::remoteKeysClickTheTv_data()
@@ -264,6 +274,71 @@ void HostKeysTest::cutWithoutAWaitDoesNothing()
              QStringList({QStringLiteral("play ") + h, QStringLiteral("status ") + h + " -> 1",
                           QStringLiteral("status ") + h + " -> 1", QStringLiteral("status ") + h + " -> 1",
                           QStringLiteral("status ") + h + " -> 0", QStringLiteral("unload ") + h}));
+}
+
+void HostKeysTest::theBoardsMenuOffersTheRoomsScoreboard()
+{
+    BoardPlay play;
+    QVERIFY(play.writeSet(pryx::FullSampleSet()));
+    QVERIFY(play.start(3));
+    QVERIFY(!play.game->context.session.roomView()); // one screen: the usual board
+    const QPoint margin(2, play.board->height() - 3);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, margin, play.board->mapToGlobal(margin));
+    QApplication::sendEvent(play.board.data(), &menu);
+    QAction *roomView = play.board->findChild<QAction *>(QStringLiteral("mnuRoomView"));
+    QVERIFY(roomView && roomView->isEnabled() && !roomView->isChecked());
+    roomView->trigger();
+    play.board->BoardMenu()->hide();
+    QVERIFY(play.game->context.session.roomView());
+    QVERIFY(play.board->RoomScoreboardWidget() && play.board->RoomScoreboardWidget()->isVisible());
+    QCOMPARE(play.preferences.roomView(), std::optional<bool>(true)); // remembered for the next starts
+}
+
+// While the daily double's picture stands the teams read their scores on a
+// plate, not on the picture's lights; with the answer the plate goes.
+void HostKeysTest::theScoresOnTheDailyDoubleStandOnAPlate()
+{
+    BoardPlay play; // daily doubles in cells 29 and 28
+    QVERIFY(play.writeSet(pryx::FullSampleSet()));
+    QVERIFY(play.start(3));
+    play.press(0);
+    QVERIFY(!play.board->picScorePlate->isVisible()); // an ordinary clue: as ever
+    play.nextOnTV();
+    play.nextOnTV();
+    play.press(29);
+    QCOMPARE(play.board->Tv().step, pryx::TvStep::DailyDoublePicture);
+    QVERIFY(play.board->picScorePlate->isVisible());
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(play.board->picScorePlate->geometry().contains(play.board->lblTeam2[i]->geometry()));
+        QVERIFY(play.board->picScorePlate->geometry().contains(play.board->lblScore2[i]->geometry()));
+    }
+    play.nextOnTV();
+    QCOMPARE(play.board->Tv().step, pryx::TvStep::Answer);
+    QVERIFY(!play.board->picScorePlate->isVisible());
+}
+
+// The sound device's question comes while the board is not yet shown: the
+// box stands in the middle of the screen, not in its corner.
+void HostKeysTest::aBoxOverAWindowNotYetShownIsCentred()
+{
+    QWidget hidden;
+    hidden.setGeometry(0, 0, 300, 200);
+    pryx::PromptRequest request;
+    request.text = QStringLiteral("I am unable to initialize the sound device.");
+    request.buttons = pryx::PromptButtons::RetryCancel;
+    request.parent = &hidden;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        centre = box->geometry().center();
+        box->close();
+    });
+    pryx::MessageBoxPrompts().ask(request);
+    const QPoint screen = hidden.screen()->availableGeometry().center();
+    QVERIFY2((centre - screen).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
 }
 
 QTEST_MAIN(HostKeysTest)

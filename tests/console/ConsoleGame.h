@@ -35,6 +35,7 @@ public:
         pryx::Services seams = services();
         if (otherPrompts)
             seams.prompts = otherPrompts;
+        seams.preferences = &preferences;
         game = std::make_unique<pryx::Navigator>(seams, programFolder.isEmpty() ? dir.path() : programFolder);
     }
     // Loads the libraries (when the program folder has them) and installs

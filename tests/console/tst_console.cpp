@@ -2,6 +2,8 @@
 // commands run the board's own code for the keys and clicks they stand for.
 #include "ConsoleGame.h"
 
+#include <QLineEdit>
+
 #include "core/rules/PlayRules.h"
 
 #include <QAccessible>
@@ -33,6 +35,14 @@ private slots:
     void endRoundAndGameAsTheHostKeys();
     void everyControlHasANameAndTheKeyboard();
     void aResumedGameIsShownAfresh();
+    void aTypedWagerIsKept_data();
+    void aTypedWagerIsKept();
+    void aWagerIsJudgedOnce();
+    void theFocusNeverLandsInAScoreField();
+    void theStepsOfferOnlyTheirValue();
+    void theBoardsKeysWorkInTheConsole_data();
+    void theBoardsKeysWorkInTheConsole();
+    void setTextsNeverBecomeShortcuts();
 };
 
 void ConsoleTest::opensOnF2AndFromTheBoardsMenu()
@@ -56,11 +66,19 @@ void ConsoleTest::opensOnF2AndFromTheBoardsMenu()
     frmConsole *console = g.game->existingConsole();
     QVERIFY(console);
     QVERIFY(console->isVisible());
-    QVERIFY(console->windowState().testFlag(Qt::WindowMaximized));
+    // One screen: a window of its own over part of the board, never all of it.
+    QVERIFY(!console->windowState().testFlag(Qt::WindowMaximized));
+    const QRect screen = console->screen()->availableGeometry();
+    QVERIFY(console->frameGeometry().width() < screen.width());
+    QVERIFY(console->geometry().top() > screen.top() + screen.height() / 5); // the titles stay in sight
 
-    // F2 again raises the same console.
+    // F2 again hides it, and once more brings it back.
     g.key(Qt::Key_F2);
-    QCOMPARE(g.game->existingConsole(), console);
+    QTRY_VERIFY(!g.game->existingConsole() || !g.game->existingConsole()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(g.openConsole());
+    console = g.console;
+    QVERIFY(console->isVisible());
     // Closed, it comes back where the host left it.
     console->setWindowState(Qt::WindowNoState);
     const QRect placed(20, 30, 760, 540);
@@ -530,6 +548,189 @@ void ConsoleTest::aResumedGameIsShownAfresh()
     QVERIFY(g.log().isEmpty());
     QVERIFY(g.row(2).score->text().contains(QStringLiteral("900")));
     QVERIFY(!g.session().undoTarget());
+}
+
+// A wager typed is a wager kept, whatever the host clicks next.
+void ConsoleTest::aTypedWagerIsKept_data()
+{
+    QTest::addColumn<bool>("final");
+    QTest::addColumn<int>("typed");
+    QTest::newRow("a daily double, then Show the answer") << false << 400;
+    QTest::newRow("the final, then Show the final category") << true << 650;
+}
+
+void ConsoleTest::aTypedWagerIsKept()
+{
+    QFETCH(bool, final);
+    QFETCH(int, typed);
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    frmConsole *console = g.openConsole();
+    g.type(g.row(1).correction, QStringLiteral("800"));
+    if (final) {
+        g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(g.board->Tv().step, pryx::TvStep::FinalPicture);
+    } else {
+        g.press(13);
+        QCOMPARE(g.board->Tv().step, pryx::TvStep::DailyDoublePicture);
+    }
+    g.activate(console);
+    g.row(1).wager->setFocus();
+    QTest::keyClicks(g.row(1).wager, QString::number(typed)); // no Enter
+    g.clock.advanceSeconds(3);
+    g.click(console->cmdTv);
+    QCOMPARE(g.session().wager(1), typed);
+    QVERIFY(console->lblWagers->text().contains(QString::number(typed)));
+}
+
+// Right or Wrong judges a wager once; undo frees it again.
+void ConsoleTest::aWagerIsJudgedOnce()
+{
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    g.openConsole();
+    g.press(13);
+    g.type(g.row(1).wager, QStringLiteral("400"));
+    g.click(g.row(1).right);
+    QCOMPARE(g.session().score(1), 400);
+    QVERIFY(!g.row(1).right->isEnabled());
+    QVERIFY(!g.row(1).wrong->isEnabled());
+    QCOMPARE(g.session().judgeWager(1, true).refusal, pryx::Refusal::AlreadyJudged);
+    g.nextOnTV();
+    g.nextOnTV();
+    g.nextOnTV(); // back to the board: still judged
+    QCOMPARE(g.session().judgeWager(1, true).refusal, pryx::Refusal::AlreadyJudged);
+    QCOMPARE(g.session().score(1), 400);
+    QVERIFY(g.session().undo());
+    QCOMPARE(g.session().score(1), 0);
+    QVERIFY(g.row(1).wrong->isEnabled());
+    g.click(g.row(1).wrong);
+    QCOMPARE(g.session().score(1), -400);
+}
+
+// A control that goes off while it has the focus hands it to the console,
+// never to the field beside it: the next key is not typed into a score.
+void ConsoleTest::theFocusNeverLandsInAScoreField()
+{
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    frmConsole *console = g.openConsole();
+    g.session().setBuzzersEnabled(true);
+    g.press(0);
+    QVERIFY(g.session().buzz(1));
+    g.activate(console);
+    g.click(g.row(1).minus); // wrong: team 1 sits out, its buttons go off
+    QCOMPARE(g.session().score(1), -100);
+    QVERIFY(!g.row(1).minus->isEnabled());
+    QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(g.session().score(1), -100);
+    QVERIFY(g.row(1).correction->text().isEmpty());
+    // A text the host did not type is never applied.
+    g.row(1).correction->setText(QStringLiteral("5000"));
+    g.click(g.row(1).set);
+    QCOMPARE(g.session().score(1), -100);
+}
+
+// On the final's picture the steps have no value yet: nothing offers the
+// previous clue's.
+void ConsoleTest::theStepsOfferOnlyTheirValue()
+{
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    g.openConsole();
+    g.playClue(24); // $500
+    g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(g.board->Tv().step, pryx::TvStep::FinalPicture);
+    QCOMPARE(g.row(1).plus->text(), QStringLiteral("+ value"));
+    QVERIFY(!g.row(1).plus->isEnabled());
+    QVERIFY(!g.session().teamKey(1, false, pryx::ScoreSource::Console));
+    g.nextOnTV(); // the final category: steps of $100
+    QCOMPARE(g.row(1).plus->text(), QStringLiteral("+ $100"));
+    g.click(g.row(1).plus);
+    QCOMPARE(g.session().score(1), 100);
+}
+
+// The remote's keys and the team keys do in the console what they do on the
+// board, wherever the focus is but in a typed field.
+void ConsoleTest::theBoardsKeysWorkInTheConsole_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Right on a mini cell clicks the TV") << int(Qt::Key_Right) << 0 << "cell"
+                                                        << "reply";
+    QTest::newRow("Space on the TV button clicks the TV once") << int(Qt::Key_Space) << 0 << "tv"
+                                                               << "reply";
+    QTest::newRow("Page Down on a team's button") << int(Qt::Key_PageDown) << 0 << "plus"
+                                                  << "reply";
+    QTest::newRow("the team key on a mini cell") << int(Qt::Key_2) << 0 << "cell"
+                                                 << "team 2 +";
+    QTest::newRow("Shift and the team key") << int(Qt::Key_2) << int(Qt::ShiftModifier) << "tv"
+                                            << "team 2 -";
+    QTest::newRow("a digit in a typed field is typed") << int(Qt::Key_2) << 0 << "field"
+                                                       << "typed";
+}
+
+void ConsoleTest::theBoardsKeysWorkInTheConsole()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(QString, outcome);
+    ConsoleGame g({0.45, 0.2});
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    frmConsole *console = g.openConsole();
+    const bool onTheTv = outcome == QLatin1String("reply");
+    if (onTheTv)
+        g.press(0);
+    else
+        g.playClue(0); // team keys score $100 now
+    g.activate(console);
+    QWidget *target = focus == QLatin1String("cell")   ? static_cast<QWidget *>(console->cmdCell[7])
+                      : focus == QLatin1String("tv")   ? static_cast<QWidget *>(console->cmdTv)
+                      : focus == QLatin1String("plus") ? static_cast<QWidget *>(g.row(1).plus)
+                                                       : static_cast<QWidget *>(g.row(1).correction);
+    target->setFocus();
+    g.clock.advanceSeconds(3);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    if (onTheTv) {
+        QCOMPARE(g.board->Tv().step, pryx::TvStep::Question);
+        QCOMPARE(g.session().score(1), 0);
+    } else if (outcome == QLatin1String("typed")) {
+        QCOMPARE(g.row(1).correction->text(), QStringLiteral("2"));
+        QCOMPARE(g.session().score(2), 0);
+    } else {
+        QCOMPARE(g.session().score(2), outcome.endsWith(u'+') ? 100 : -100);
+        QCOMPARE(g.session().scoreLog().last().reason, pryx::ScoreReason::TeamKey);
+    }
+    QCOMPARE(g.session().cell(7), pryx::CellState::InPlay); // no key pressed a cell
+}
+
+// A title from the set shows its "&" on the console's buttons.
+void ConsoleTest::setTextsNeverBecomeShortcuts()
+{
+    ConsoleGame g({0.45, 0.2});
+    QByteArray set = pryxtest::SmallSet();
+    set.replace("Category1=Beta", "Category1=Colours & Shapes");
+    QVERIFY(g.writeSetText(set));
+    QVERIFY(g.start(2));
+    frmConsole *console = g.openConsole();
+    console->SelectCell(1);
+    QCOMPARE(console->cmdOverride->text(), QStringLiteral("Take out: Colours && Shapes $100"));
+    QCOMPARE(console->cmdOverride->accessibleName(), QStringLiteral("Take out: Colours & Shapes $100"));
+    QVERIFY(console->cmdOverride->shortcut().isEmpty());
 }
 
 QTEST_MAIN(ConsoleTest)

@@ -10,6 +10,7 @@
 #include "core/rules/PlayRules.h"
 #include "platform/Prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -69,6 +70,10 @@ private slots:
     void boardOnTheRoomsScreenConsoleOnTheHosts();
     void windowsStayWhereTheHostPutsThem();
     void aWholeGameFromTheConsole();
+    void theRoomsScoreboardStandsOnTheProjector();
+    void aResumedGameOpensBothWindows();
+    void theScoresBoxReachesTheHost();
+    void aBoxForTheHostAnswersForBoth();
 };
 
 void TwoScreensTest::initTestCase()
@@ -285,6 +290,100 @@ void TwoScreensTest::aWholeGameFromTheConsole()
 }
 
 // Offscreen, the two screens of a laptop beside a projector.
+// With a screen of its own (a projector) the board shows the room's
+// scoreboard unless the host has chosen otherwise; the host's choice stays
+// for the next games of the run and the next starts.
+void TwoScreensTest::theRoomsScoreboardStandsOnTheProjector()
+{
+    ConsoleGame g;
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(3));
+    QVERIFY(g.session().roomView());
+    QVERIFY(g.board->RoomScoreboardWidget() && g.board->RoomScoreboardWidget()->isVisible());
+    QVERIFY(g.console->chkRoomView->isChecked());
+    g.click(g.console->chkRoomView);
+    QVERIFY(!g.session().roomView());
+    QVERIFY(!g.board->RoomScoreboardWidget()->isVisible());
+    g.board->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(g.start(3));
+    QVERIFY(!g.session().roomView()); // the host turned it off: it stays off
+}
+
+// A resumed game opens its windows as a started game does: the console on
+// the host's screen at once.
+void TwoScreensTest::aResumedGameOpensBothWindows()
+{
+    ConsoleGame g;
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    g.playClue(0);
+    const pryx::SessionSnapshot saved = g.session().snapshot();
+    g.board->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!g.game->existingConsole());
+
+    emit g.game->Select().resumeRequested(saved, pryx::GameHistory{});
+    QVERIFY(g.game->existingBoard() && g.game->existingBoard()->isVisible());
+    frmConsole *console = g.game->existingConsole();
+    QVERIFY(console && console->isVisible());
+    QCOMPARE(console->screen(), HostScreen());
+    QCOMPARE(g.game->existingBoard()->screen(), RoomScreen());
+}
+
+// The scores box shows on the projector for the room, and on the host's
+// screen too, where the host can close it.
+void TwoScreensTest::theScoresBoxReachesTheHost()
+{
+    Shots shots;
+    ShowingPrompts prompts(shots);
+    ConsoleGame g({0.45, 0.2}, QString(), &prompts);
+    QVERIFY(g.writeSetText(pryxtest::SmallSet()));
+    QVERIFY(g.start(2));
+    for (int round = 0; round < 3 && g.board; ++round)
+        g.key(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    g.nextOnTV();
+    g.nextOnTV();
+    g.nextOnTV();
+    g.nextOnTV();
+    g.press(0); // after the final: the end
+    QTRY_VERIFY(!prompts.shown.isEmpty() && prompts.shown.last().title == pryx::rules::kScoresTitle);
+    QCOMPARE(prompts.shown.last().alsoFor, static_cast<QWidget *>(g.console.data()));
+}
+
+// The box on the room's screen has a copy on the host's window: the copy's
+// button answers the box, which blocks only its own window meanwhile.
+void TwoScreensTest::aBoxForTheHostAnswersForBoth()
+{
+    QWidget room, host;
+    room.setScreen(RoomScreen());
+    room.setGeometry(RoomScreen()->geometry().adjusted(50, 50, -50, -50));
+    host.setGeometry(HostScreen()->geometry().adjusted(50, 50, -50, -50));
+    room.show();
+    host.show();
+    pryx::PromptRequest request;
+    request.title = pryx::rules::kScoresTitle;
+    request.text = QStringLiteral("Team 2: $ 1,200  WINNER\r\nTeam 1: $ 300");
+    request.parent = &room;
+    request.alsoFor = &host;
+    bool copyOnTheHostsScreen = false, hostFree = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QDialog *>(top);
+            if (!box || !box->isVisible() || box->parentWidget() != &host)
+                continue;
+            copyOnTheHostsScreen = box->screen() == HostScreen();
+            hostFree = !QApplication::activeModalWidget() ||
+                       QApplication::activeModalWidget()->windowModality() != Qt::ApplicationModal;
+            if (auto *button = box->findChild<QAbstractButton *>())
+                button->click();
+        }
+    });
+    QCOMPARE(pryx::MessageBoxPrompts().ask(request), pryx::PromptAnswer::Ok);
+    QVERIFY(copyOnTheHostsScreen);
+    QVERIFY(hostFree);
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/pryx-screens-XXXXXX.json"));

@@ -244,7 +244,7 @@ void JournalWriterTest::aResumeKeepsTheWholeLinesAndAddsTheGame()
     session.resumeGame(game, QStringLiteral("/sets/Sample.TQ2"));
     QVERIFY(journal.isWriting());
     // The game as it resumes: the clue that was on the TV counts as played.
-    QCOMPARE(ReadAll(store.journalPath()), whole + j::ResumedLine(session.snapshot()));
+    QCOMPARE(ReadAll(store.journalPath()), whole + j::ResumedLine(session.snapshot()) + j::ViewLine(session.view()));
 
     QVERIFY(session.correctScore(2, session.score(2) + 300));
     const pryx::JournalReading reading = pryx::ReadJournal(ReadAll(store.journalPath()));
@@ -380,7 +380,7 @@ void JournalWriterTest::theGameNeverWaitsForTheDisk()
     QCOMPARE(synced.size(), 2);
     QVERIFY(synced[0] > 0 && synced[0] < synced[1]);
     reading = pryx::ReadJournal(written.left(synced[0]));
-    QCOMPARE(reading.wholeLines, 2); // the set and the teams
+    QCOMPARE(reading.wholeLines, 3); // the set, the teams and the host's view
     QVERIFY(journal.failure().isEmpty());
     QVERIFY(journal.isWriting());
 }

@@ -514,12 +514,13 @@ void ResumeTest::aJournalWithNothingPlayedIsDroppedSilently()
 void ResumeTest::aBoardClosedByAccident_data()
 {
     QTest::addColumn<bool>("resume");
-    QTest::newRow("resumed at once") << true;
-    QTest::newRow("declined") << false;
+    QTest::newRow("resumed from its button") << true;
+    QTest::newRow("a new game instead") << false;
 }
 
-// Closing the board's window ends the game as ever; the selection window
-// comes back and asks at once whether to go on with it.
+// Closing the board mid-game asks nothing: the selection window comes back
+// with the unfinished game on a button of its own, the round and the scores
+// on it, until the host resumes it or starts another game.
 void ResumeTest::aBoardClosedByAccident()
 {
     QFETCH(bool, resume);
@@ -530,20 +531,22 @@ void ResumeTest::aBoardClosedByAccident()
     p.key(Qt::Key_2);
     const QString view = p.boardView();
     p.prompts.shown.clear();
-    p.prompts.script = {resume ? pryx::PromptAnswer::Yes : pryx::PromptAnswer::No};
     p.board()->close();
-    QTRY_COMPARE(p.prompts.shown.size(), 1);
-    QVERIFY(p.prompts.shown[0].request.text.startsWith(kResumeQuestion +
-                                                       QStringLiteral("Round 1; Team 1: $ 0, Team 2: $ 500)")));
-    QVERIFY(p.prompts.shown[0].overSelection);
+    QTRY_VERIFY(select.cmdResume->isVisible());
+    QVERIFY(select.isVisible());
+    QVERIFY(p.prompts.shown.isEmpty());
+    QVERIFY(select.cmdResume->text().contains(QStringLiteral("Round 1; Team 1: $ 0, Team 2: $ 500")));
+    QVERIFY(select.cmdResume->geometry().intersects(select.rect()));
     if (!resume) {
-        QVERIFY(!p.board());
-        QVERIFY(select.isVisible());
-        QVERIFY(!QFile::exists(p.journalPath()));
+        QVERIFY(p.startGame(2)); // the unfinished game is kept aside, never written over
+        QVERIFY(!select.cmdResume->isVisible());
+        QVERIFY(p.board() && p.board()->isVisible());
         return;
     }
-    QVERIFY(p.board() && p.board()->isVisible());
+    QTest::mouseClick(select.cmdResume, Qt::LeftButton);
+    QTRY_VERIFY(p.board() && p.board()->isVisible());
     QCOMPARE(p.boardView(), view);
+    QVERIFY(!select.cmdResume->isVisible());
     QVERIFY(p.playToEnd());
     QTRY_VERIFY(select.isVisible());
     QCOMPARE(FilesIn(p.store.folder()), QStringList());

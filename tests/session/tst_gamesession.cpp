@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 using pryx::GameSession;
 using pryx::Refusal;
@@ -168,6 +169,7 @@ void GameSessionTest::aWholeGame_data()
     QTest::newRow("played straight") << -1;
     QTest::newRow("resumed after the first clue") << 6;
     QTest::newRow("resumed after the take-out") << 13;
+    QTest::newRow("resumed between an undo and its redo") << 18;
     QTest::newRow("resumed in round 2") << 25;
     QTest::newRow("resumed at the final's picture") << 26;
 }
@@ -187,6 +189,7 @@ void GameSessionTest::aWholeGame()
     };
     record(game->session);
     game->session.setBuzzersEnabled(true);
+    game->session.setRoomView(true);
     game->start(3);
     QStringList expected{"begun", "round 1"};
     QCOMPARE(game->steps.first().kind, StepKind::Opening);
@@ -203,11 +206,25 @@ void GameSessionTest::aWholeGame()
         const pryx::JournalReading reading = pryx::ReadJournal(journal);
         QCOMPARE(reading.status, pryx::JournalStatus::Resumable);
         const pryx::SessionSnapshot before = game->session.snapshot();
+        const QVector<pryx::ScoreEntry> logBefore = game->session.scoreLog();
+        const int undoBefore = game->session.undoTarget() ? game->session.undoTarget()->number : 0;
         game = std::make_unique<SessionGame>();
         log.follow(game->session);
         record(game->session);
         game->session.setBuzzersEnabled(true);
-        QVERIFY(game->session.resumeGame(reading.game, game->setPath()));
+        QVERIFY(game->session.resumeGame(reading.game, game->setPath(), reading.history));
+        // The score log, its undo and the host's view come back with it.
+        const QVector<pryx::ScoreEntry> &logAfter = game->session.scoreLog();
+        QCOMPARE(logAfter.size(), logBefore.size());
+        for (int e = 0; e < logBefore.size(); ++e) {
+            const pryx::ScoreEntry &a = logAfter[e], &b = logBefore[e];
+            QCOMPARE(std::tuple(a.number, a.team, a.change, a.total, a.reason, a.target, a.round, a.value),
+                     std::tuple(b.number, b.team, b.change, b.total, b.reason, b.target, b.round, b.value));
+            QCOMPARE(a.category, b.category);
+            QCOMPARE(a.gameTime, b.gameTime);
+        }
+        QCOMPARE(game->session.undoTarget() ? game->session.undoTarget()->number : 0, undoBefore);
+        QVERIFY(game->session.roomView());
         expected << "resumed";
         QCOMPARE(log.lines, expected);
         QCOMPARE(game->session.play().Scores, before.scores);
@@ -445,8 +462,9 @@ void GameSessionTest::aWrongReplyLocksOutAndReopens()
     QCOMPARE(session.teamKey(2, false).refusal, Refusal::TvShown); // only the buzzed team is judged
     QVERIFY(session.canScore(1));
     QVERIFY(!session.canScore(2));
-    QVERIFY(session.teamKey(1, true));
+    QVERIFY(session.teamKey(1, true, pryx::ScoreSource::Console)); // the console's "- value"
     QCOMPARE(session.score(1), -100);
+    QCOMPARE(session.scoreLog().last().reason, pryx::ScoreReason::ConsoleButton); // logged as the console's
     QVERIFY(session.buzz().isLockedOut(1));
     QVERIFY(session.buzz().open);
     QVERIFY(!session.buzz(1));

@@ -8,6 +8,7 @@
 
 #include "app/Navigator.h"
 #include "board/frmMain.h"
+#include "game/Preferences.h"
 
 #include <QFile>
 #include <QPointer>
@@ -63,6 +64,7 @@ public:
 
     QTemporaryDir dir;
     FakeSound sound;
+    pryx::MemoryPreferences preferences; // what the host chose, for this test's run
     std::unique_ptr<pryx::Navigator> game;
     QPointer<frmMain> board;
 };
