@@ -2,6 +2,7 @@
 
 #include "console/CluePanel.h"
 #include "console/ConsoleHeader.h"
+#include "console/ConsoleKeys.h"
 #include "console/ConsoleText.h"
 #include "console/ConsoleWidgets.h"
 #include "console/JoinCode.h"
@@ -9,18 +10,14 @@
 #include "console/ScoreLogView.h"
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
-#include "platform/BoardKeys.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -53,8 +50,7 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
 
     FollowSession();
     BuildTeamRows();
-    // The board's remote and team keys work here too, wherever the focus is.
-    qApp->installEventFilter(this);
+    new pryx::ConsoleKeys(context_.session, *this); // the board's remote and team keys
     log_->fill();
     Refresh();
     const GameSession &session = context_.session;
@@ -392,33 +388,4 @@ void frmConsole::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit finished();
-}
-
-// Page Down, Right and Space click the TV while it is shown, and the team
-// keys (with Shift: taken away) score, as on the board, wherever the focus
-// is in the console; what is typed into a field stays typing.
-bool frmConsole::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this || qobject_cast<QLineEdit *>(widget))
-        return QWidget::eventFilter(watched, event);
-    const auto &key = *static_cast<QKeyEvent *>(event);
-    GameSession &session = context_.session;
-    const int shift = pryx::rules::ModifierSum(key.modifiers());
-    const bool remote = key.key() == Qt::Key_PageDown || key.key() == Qt::Key_Right || key.key() == Qt::Key_Space;
-    if (remote && shift == 0 && session.isTvShown()) {
-        PostToSession(session, [](GameSession &s) { s.clickTv(); });
-        return true;
-    }
-    const pryx::rules::KeyAction action =
-        pryx::rules::InterpretKey(pryx::BoardKeyCodeOf(key), shift, session.currentValue(), session.teams());
-    if (action.command == pryx::rules::KeyCommand::Score) {
-        const int team = action.team;
-        const bool subtract = action.delta < 0;
-        PostToSession(session, [team, subtract](GameSession &s) { s.teamKey(team, subtract); });
-        return true;
-    }
-    return action.consumed || QWidget::eventFilter(watched, event);
 }
