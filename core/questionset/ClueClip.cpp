@@ -228,14 +228,16 @@ QString ClipProblemText(ClipProblem problem, ClipKind kind, FragmentProblem frag
     case ClipProblem::NotAFile:
         return QStringLiteral("it is not an ordinary file");
     case ClipProblem::TooLarge:
-        return video ? QStringLiteral("the file is larger than 500 MB") : QStringLiteral("the file is larger than 50 MB");
+        return video ? QStringLiteral("the file is larger than 500 MB")
+                     : QStringLiteral("the file is larger than 50 MB");
     case ClipProblem::Unreadable:
         return QStringLiteral("the file cannot be read");
     case ClipProblem::BadFragment:
         return FragmentProblemText(fragment);
     case ClipProblem::NotAClip:
-        return video ? QStringLiteral("it is not a video the game can play (MP4 or WebM)")
-                     : QStringLiteral("it is not a sound file the game can play (MP3, Ogg, Opus, FLAC, WAV, AAC or M4A)");
+        return video
+                   ? QStringLiteral("it is not a video the game can play (MP4 or WebM)")
+                   : QStringLiteral("it is not a sound file the game can play (MP3, Ogg, Opus, FLAC, WAV, AAC or M4A)");
     case ClipProblem::Unplayable:
         return video ? QStringLiteral("the video does not play: its pictures or sound cannot be decoded")
                      : QStringLiteral("the sound does not play: it cannot be decoded");

@@ -49,7 +49,9 @@ const QByteArray kMp3 = Head("\xFF\xFB\x90\x64");
 const QByteArray kAac = Head("\xFF\xF1\x50\x80");
 const QByteArray kFlac = Head("fLaC");
 const QByteArray kWav = Head(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
-const QByteArray kMp4 = Head(QByteArray("\0\0\0\x18" "ftypisom", 12));
+const QByteArray kMp4 = Head(QByteArray("\0\0\0\x18"
+                                        "ftypisom",
+                                        12));
 const QByteArray kWebm = Head("\x1A\x45\xDF\xA3\x9F\x42\x86\x81");
 // An ID3 tag of 20 bytes (10 of header, 10 of frames) in front.
 const QByteArray kId3 = QByteArray("ID3\x04\0\0\0\0\0\x0A", 10) + QByteArray(10, 'T');
@@ -262,15 +264,16 @@ private slots:
         QTest::newRow("aac") << "Quiz.media/news.aac" << audio << P::None << F::Aac << "sets/Quiz.media/news.aac";
         QTest::newRow("flac") << "Quiz.media/song.flac" << audio << P::None << F::Flac << "sets/Quiz.media/song.flac";
         QTest::newRow("wav") << "Quiz.media/drum.wav" << audio << P::None << F::Wav << "sets/Quiz.media/drum.wav";
-        QTest::newRow("m4a as audio") << "Quiz.media/film.mp4" << audio << P::None << F::Mp4 << "sets/Quiz.media/film.mp4";
-        QTest::newRow("webm as audio")
-            << "Quiz.media/film.webm" << audio << P::None << F::Matroska << "sets/Quiz.media/film.webm";
+        QTest::newRow("m4a as audio") << "Quiz.media/film.mp4" << audio << P::None << F::Mp4
+                                      << "sets/Quiz.media/film.mp4";
+        QTest::newRow("webm as audio") << "Quiz.media/film.webm" << audio << P::None << F::Matroska
+                                       << "sets/Quiz.media/film.webm";
         QTest::newRow("mp4") << "Quiz.media/film.mp4" << video << P::None << F::Mp4 << "sets/Quiz.media/film.mp4";
         QTest::newRow("webm") << "Quiz.media/film.webm#t=,10" << video << P::None << F::Matroska
                               << "sets/Quiz.media/film.webm";
         QTest::newRow("beside the set") << "beside.ogg" << audio << P::None << F::Ogg << "sets/beside.ogg";
-        QTest::newRow("a link that stays inside") << "Quiz.media/in" << audio << P::None << F::Ogg
-                                                  << "sets/Quiz.media/theme.ogg";
+        QTest::newRow("a link that stays inside")
+            << "Quiz.media/in" << audio << P::None << F::Ogg << "sets/Quiz.media/theme.ogg";
         QTest::newRow("exactly 50 MiB of audio")
             << "Quiz.media/exact.ogg" << audio << P::None << F::Ogg << "sets/Quiz.media/exact.ogg";
         QTest::newRow("exactly 500 MiB of video")
@@ -292,13 +295,14 @@ private slots:
         QTest::newRow("a bad part") << "Quiz.media/theme.ogg#t=45,30" << audio << P::BadFragment << F::Unknown << "";
         QTest::newRow("a part of a missing file")
             << "Quiz.media/gone.ogg#t=1" << audio << P::Missing << F::Unknown << "";
-        QTest::newRow("a '#' that starts no part") << "Quiz.media/theme.ogg#" << audio << P::BadFragment
-                                                   << F::Unknown << "";
+        QTest::newRow("a '#' that starts no part")
+            << "Quiz.media/theme.ogg#" << audio << P::BadFragment << F::Unknown << "";
         QTest::newRow("one byte over 50 MiB of audio")
             << "Quiz.media/huge.ogg" << audio << P::TooLarge << F::Unknown << "";
         QTest::newRow("one byte over 500 MiB of video")
             << "Quiz.media/huge.webm" << video << P::TooLarge << F::Unknown << "";
-        QTest::newRow("500 MiB of video taken for audio") << "Quiz.media/exact.webm" << audio << P::TooLarge << F::Unknown << "";
+        QTest::newRow("500 MiB of video taken for audio")
+            << "Quiz.media/exact.webm" << audio << P::TooLarge << F::Unknown << "";
         QTest::newRow("text") << "Quiz.media/notes.ogg" << audio << P::NotAClip << F::Unknown << "";
         QTest::newRow("a playlist") << "Quiz.media/list.m3u" << audio << P::NotAClip << F::Unknown << "";
         QTest::newRow("a playlist behind a tag")
@@ -367,8 +371,7 @@ private slots:
                  ClipProblem::TooLarge);
         QCOMPARE(OpenChosenClip(media + QStringLiteral("notes.ogg"), {}, ClipKind::Audio).problem,
                  ClipProblem::NotAClip);
-        QCOMPARE(OpenChosenClip(media + QStringLiteral("gone.ogg"), {}, ClipKind::Video).problem,
-                 ClipProblem::Missing);
+        QCOMPARE(OpenChosenClip(media + QStringLiteral("gone.ogg"), {}, ClipKind::Video).problem, ClipProblem::Missing);
     }
 
     void everyProblemHasAText()

@@ -116,11 +116,11 @@ private slots:
                                       << ""
                                       << ""
                                       << "f.ogg#t=1";
-        QTest::newRow("any letter case")
-            << "c.TQ2" << head + "[round1category0]\r\naudio0=a.ogg#t=30,45\r\nVIDEO0=v.mp4\r\n"
-            << "a.ogg#t=30,45"
-            << "v.mp4"
-            << "f.ogg#t=1";
+        QTest::newRow("any letter case") << "c.TQ2"
+                                         << head + "[round1category0]\r\naudio0=a.ogg#t=30,45\r\nVIDEO0=v.mp4\r\n"
+                                         << "a.ogg#t=30,45"
+                                         << "v.mp4"
+                                         << "f.ogg#t=1";
         QTest::newRow("a value as it stands") << "d.TQ2" << head + "[Round1Category0]\r\nAudio0=\"a b.ogg#t=x\"\r\n"
                                               << "a b.ogg#t=x"
                                               << ""
