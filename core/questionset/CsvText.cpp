@@ -137,9 +137,10 @@ QByteArray Utf16AsUtf8(QByteArrayView bytes, bool littleEndian)
 int MultiByteSequenceAt(QByteArrayView bytes, qsizetype i)
 {
     const auto lead = quint8(bytes[i]);
-    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                      : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                     : 0;
+    const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
     if (length == 0 || i + length > bytes.size())
         return 0;
     return IsValidUtf8(bytes.sliced(i, length)) ? length : 0;

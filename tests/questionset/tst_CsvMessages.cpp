@@ -38,8 +38,8 @@ QByteArray Zip(const QList<QPair<QByteArray, QByteArray>> &files)
     for (const auto &[name, content] : files) {
         const quint32 offset = quint32(out.size());
         const QByteArray sizes = Le32(0) + Le32(quint32(content.size())) + Le32(quint32(content.size()));
-        out += "PK\x03\x04" + Le16(20) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + sizes +
-               Le16(quint32(name.size())) + Le16(0) + name + content;
+        out += "PK\x03\x04" + Le16(20) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + sizes + Le16(quint32(name.size())) +
+               Le16(0) + name + content;
         central += "PK\x01\x02" + Le16(20) + Le16(20) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + sizes +
                    Le16(quint32(name.size())) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le32(0) + Le32(offset) + name;
     }
@@ -78,8 +78,9 @@ QString Saving()
     return QStringLiteral(" (") + HowToSaveAsCsv() + QLatin1Char(')');
 }
 
-const QString kBroken = QStringLiteral("some letters of this text are broken (bytes that are not UTF-8, as the rest of the "
-                                       "file is): type them again, or save the sheet again as CSV UTF-8");
+const QString kBroken =
+    QStringLiteral("some letters of this text are broken (bytes that are not UTF-8, as the rest of the "
+                   "file is): type them again, or save the sheet again as CSV UTF-8");
 
 } // namespace
 
@@ -151,7 +152,9 @@ private slots:
             << kBom + "#description,Caf\xE9\r\n" + kHeader + "1,\xC3,a,q\r\n" + kFinalRow
             << QStringList{"row 1, column B: " + kBroken, "row 3, column B (Category): " + kBroken};
         QTest::newRow("a few broken bytes in utf-8 without its mark")
-            << kHeader + "1,Caf\xC3\xA9s,Cr\xC3\xA8me br\xFBl\xC3\xA9" "e,q\r\n1,Caf\xC3\xA9s,\xC3\xA9t\xC3\xA9,q\r\n" +
+            << kHeader +
+                   "1,Caf\xC3\xA9s,Cr\xC3\xA8me br\xFBl\xC3\xA9"
+                   "e,q\r\n1,Caf\xC3\xA9s,\xC3\xA9t\xC3\xA9,q\r\n" +
                    kFinalRow
             << QStringList{"row 2, column C (Answer): " + kBroken};
         QTest::newRow("a lone half of a letter in utf-16")
@@ -206,8 +209,7 @@ private slots:
         QTest::newRow("windows-1252 with a pair that also reads as utf-8")
             << kHeader + "1,A,Caf\xE9 na\xEFve \xC3\xA9t\xE9,q\r\n" + kFinalRow
             << QStringLiteral("Caf\u00E9 na\u00EFve \u00C3\u00A9t\u00E9");
-        QTest::newRow("a text with tabs in a comma file")
-            << kHeader + "1,A,\"a\tb\",q\r\n" + kFinalRow << "a\tb";
+        QTest::newRow("a text with tabs in a comma file") << kHeader + "1,A,\"a\tb\",q\r\n" + kFinalRow << "a\tb";
     }
 
     void reads()
