@@ -22,6 +22,13 @@ packages+=(qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium)
 # Pictures in clues: Qt's own readers do PNG, JPEG and GIF; SVG comes with
 # the image plugin of Qt SVG.
 packages+=(libqt6svg6)
+# Clips in clues: Qt Multimedia on Debian's GStreamer back end, with the
+# plugins that play MP3, Ogg (Vorbis, Opus), FLAC and WAV (base, good),
+# AAC/M4A and MP4/H.264 (libav's decoders, bad's parsers) and WebM (good);
+# the tests make their clips with gst-launch-1.0 and play them into bad's
+# fake audio sink.
+packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+           gstreamer1.0-libav gstreamer1.0-tools)
 # Node.js and npm from Debian, unless a Node.js with its npm is there already.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -100,9 +100,8 @@ bool frmEditor::ReplaceOtherClip(int j, pryx::ClipKind kind, const QString &chos
     const pryx::MediaKind otherMedia = MediaKindOf(other);
     QMap<pryx::ClueSlot, QString> &waiting = pictures_.waitingFor(otherMedia);
     QString &value = pryx::MediaValueOf(set_, slot, otherMedia);
-    const QString otherName = waiting.contains(slot)
-                                  ? QFileInfo(waiting.value(slot)).fileName()
-                                  : QFileInfo(pryx::SplitClipValue(value).path).fileName();
+    const QString otherName = waiting.contains(slot) ? QFileInfo(waiting.value(slot)).fileName()
+                                                     : QFileInfo(pryx::SplitClipValue(value).path).fileName();
     pryx::PromptRequest request;
     request.text = QStringLiteral("Answer %1 plays the %2 %3.\r\nA clue plays one clip: replace it with the %4 %5?")
                        .arg(j + 1)
@@ -350,7 +349,9 @@ void frmEditor::RefreshClipControls(int j)
     const bool playing = previewPair_ == j;
     play->setEnabled(has);
     play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-    play->setAccessibleName(QStringLiteral("%1 the clip of answer %2").arg(playing ? QLatin1String("Stop") : QLatin1String("Play")).arg(j + 1));
+    play->setAccessibleName(QStringLiteral("%1 the clip of answer %2")
+                                .arg(playing ? QLatin1String("Stop") : QLatin1String("Play"))
+                                .arg(j + 1));
     if (!has) {
         play->setToolTip(QStringLiteral("No clip: choose one with Audio... or Video..."));
         play->setAccessibleDescription(QStringLiteral("no clip"));

@@ -31,7 +31,8 @@ link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/pryxtriv" {print $8}')
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libopenal1 fonts-liberation qt6-qpa-plugins; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libopenal1 fonts-liberation qt6-qpa-plugins libqt6multimedia6 \
+            gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
     grep -q "$need" <<<"$depends" || { echo "  MISSING dependency $need"; fail=1; }
 done
 [ "$fail" -eq 0 ] && echo "package contents OK"

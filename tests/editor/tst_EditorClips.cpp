@@ -15,9 +15,9 @@
 #include <QAction>
 #include <QMediaPlayer>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QToolButton>
@@ -50,9 +50,9 @@ QString MakeClip(const QString &path, const QStringList &elements, QString &why)
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(tool, QStringList{QStringLiteral("-q")} + elements +
-                            QStringList{QStringLiteral("!"), QStringLiteral("filesink"),
-                                        QStringLiteral("location=") + path});
+    process.start(tool,
+                  QStringList{QStringLiteral("-q")} + elements +
+                      QStringList{QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0 || !QFileInfo(path).size()) {
         why = QStringLiteral("GStreamer could not make the clip: ") + QString::fromLocal8Bit(process.readAll());
         return {};
@@ -63,9 +63,8 @@ QString MakeClip(const QString &path, const QStringList &elements, QString &why)
 // Three seconds of a tone, as Ogg Vorbis.
 QString MakeTone(const QString &path, QString &why)
 {
-    return MakeClip(path,
-                    QStringLiteral("audiotestsrc num-buffers=130 ! audioconvert ! vorbisenc ! oggmux").split(u' '),
-                    why);
+    return MakeClip(
+        path, QStringLiteral("audiotestsrc num-buffers=130 ! audioconvert ! vorbisenc ! oggmux").split(u' '), why);
 }
 
 // Three seconds of the test picture, 160 x 120, as WebM.
@@ -121,6 +120,8 @@ private slots:
     void previewPlaysOnlyThePart();
     void previewOfAVideo();
     void previewOfAClipThatDoesNotPlay();
+    void previewPlaysEveryFormat_data();
+    void previewPlaysEveryFormat();
 };
 
 void tst_EditorClips::controlsBesideThePicture()
@@ -200,8 +201,8 @@ void tst_EditorClips::clipWaitsForTheFirstSave()
     const QByteArray file = EditorFixture::readFile(path);
     QVERIFY(file.contains("\r\nAnswer2=\r\nQuestion2=\r\nAudio2=Trivia Night.media/anthem.ogg#t=30,45.5\r\nAnswer3="));
     // The game's opening finds the file and the part.
-    const OpenedClip clip = OpenClueClip(path, QStringLiteral("Trivia Night.media/anthem.ogg#t=30,45.5"),
-                                         ClipKind::Audio);
+    const OpenedClip clip =
+        OpenClueClip(path, QStringLiteral("Trivia Night.media/anthem.ogg#t=30,45.5"), ClipKind::Audio);
     QVERIFY(clip.ok());
     QCOMPARE(clip.part, (ClipPart{30000, 45500}));
 }
@@ -270,7 +271,8 @@ void tst_EditorClips::replacingAFileOfTheSameNameIsAsked()
              qPrintable(asked[0].text));
     const bool replaced = answer == int(PromptAnswer::Yes);
     QCOMPARE(EditorFixture::readFile(old), replaced ? kOgg + "new" : kOgg + "old");
-    QCOMPARE(editor.Set().Categories[0][0].AudioClips[2], replaced ? QStringLiteral("Quiz.media/theme.ogg") : QString());
+    QCOMPARE(editor.Set().Categories[0][0].AudioClips[2],
+             replaced ? QStringLiteral("Quiz.media/theme.ogg") : QString());
     QCOMPARE(editor.cmdAudio[2]->isChecked(), replaced);
     QCOMPARE(editor.IsModified(), replaced);
 
@@ -345,8 +347,8 @@ void tst_EditorClips::refusedClips_data()
                                          << ClipProblemText(ClipProblem::TooLarge, ClipKind::Audio);
     QTest::newRow("a folder") << "folder.webm" << video << "folder"
                               << ClipProblemText(ClipProblem::NotAFile, ClipKind::Video);
-    QTest::newRow("gone since it was chosen") << "gone.ogg" << audio << "none"
-                                              << ClipProblemText(ClipProblem::Missing, ClipKind::Audio);
+    QTest::newRow("gone since it was chosen")
+        << "gone.ogg" << audio << "none" << ClipProblemText(ClipProblem::Missing, ClipKind::Audio);
 }
 
 void tst_EditorClips::refusedClips()
@@ -390,19 +392,42 @@ void tst_EditorClips::thePartToPlay_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("value"); // empty when refused
     QTest::addColumn<QString>("told");  // the refusal's reason
-    QTest::newRow("start and end") << "30" << "45" << "Quiz.media/theme.ogg#t=30,45" << "";
-    QTest::newRow("decimals") << "30.25" << "31" << "Quiz.media/theme.ogg#t=30.25,31" << "";
-    QTest::newRow("an end only") << "" << "12" << "Quiz.media/theme.ogg#t=,12" << "";
-    QTest::newRow("a start only") << "90" << "" << "Quiz.media/theme.ogg#t=90" << "";
-    QTest::newRow("a start of zero is the beginning") << "0" << "" << "Quiz.media/theme.ogg" << "";
-    QTest::newRow("a whole minute") << "10" << "70" << "Quiz.media/theme.ogg#t=10,70" << "";
-    QTest::newRow("the end before the start")
-        << "45" << "30" << "" << FragmentProblemText(FragmentProblem::StartNotBeforeEnd);
-    QTest::newRow("the end at the start") << "5" << "5" << ""
-                                          << FragmentProblemText(FragmentProblem::StartNotBeforeEnd);
-    QTest::newRow("longer than a minute") << "0" << "61" << ""
-                                          << FragmentProblemText(FragmentProblem::LongerThanLimit);
-    QTest::newRow("a dot alone") << "." << "" << "" << FragmentProblemText(FragmentProblem::BadNumber);
+    QTest::newRow("start and end") << "30"
+                                   << "45"
+                                   << "Quiz.media/theme.ogg#t=30,45"
+                                   << "";
+    QTest::newRow("decimals") << "30.25"
+                              << "31"
+                              << "Quiz.media/theme.ogg#t=30.25,31"
+                              << "";
+    QTest::newRow("an end only") << ""
+                                 << "12"
+                                 << "Quiz.media/theme.ogg#t=,12"
+                                 << "";
+    QTest::newRow("a start only") << "90"
+                                  << ""
+                                  << "Quiz.media/theme.ogg#t=90"
+                                  << "";
+    QTest::newRow("a start of zero is the beginning") << "0"
+                                                      << ""
+                                                      << "Quiz.media/theme.ogg"
+                                                      << "";
+    QTest::newRow("a whole minute") << "10"
+                                    << "70"
+                                    << "Quiz.media/theme.ogg#t=10,70"
+                                    << "";
+    QTest::newRow("the end before the start") << "45"
+                                              << "30"
+                                              << "" << FragmentProblemText(FragmentProblem::StartNotBeforeEnd);
+    QTest::newRow("the end at the start") << "5"
+                                          << "5"
+                                          << "" << FragmentProblemText(FragmentProblem::StartNotBeforeEnd);
+    QTest::newRow("longer than a minute") << "0"
+                                          << "61"
+                                          << "" << FragmentProblemText(FragmentProblem::LongerThanLimit);
+    QTest::newRow("a dot alone") << "."
+                                 << ""
+                                 << "" << FragmentProblemText(FragmentProblem::BadNumber);
 }
 
 void tst_EditorClips::thePartToPlay()
@@ -742,6 +767,57 @@ void tst_EditorClips::previewOfAClipThatDoesNotPlay()
     QCOMPARE(f.promptsTitled(QStringLiteral("Preview")).size(), 2);
     QVERIFY(f.promptsTitled(QStringLiteral("Preview"))[1].text.contains(
         ClipProblemText(ClipProblem::Missing, ClipKind::Audio)));
+}
+
+// Each format the README promises, made by GStreamer's own encoders: the
+// editor takes it for its kind, and the installed plugins play it.
+void tst_EditorClips::previewPlaysEveryFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("pipeline");
+    const int audio = int(ClipKind::Audio);
+    const int video = int(ClipKind::Video);
+    const QString tone = QStringLiteral("audiotestsrc num-buffers=90 ! audioconvert ! ");
+    const QString picture = QStringLiteral(
+        "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! videoconvert ! ");
+    QTest::newRow("MP3") << "tone.mp3" << audio << tone + "lamemp3enc";
+    QTest::newRow("Ogg Vorbis") << "tone.ogg" << audio << tone + "vorbisenc ! oggmux";
+    QTest::newRow("Ogg Opus") << "tone.opus" << audio << tone + "audioresample ! opusenc ! oggmux";
+    QTest::newRow("FLAC") << "tone.flac" << audio << tone + "flacenc";
+    QTest::newRow("WAV") << "tone.wav" << audio << tone + "wavenc";
+    QTest::newRow("AAC") << "tone.aac" << audio << tone + "avenc_aac ! aacparse ! audio/mpeg,stream-format=adts";
+    QTest::newRow("M4A") << "tone.m4a" << audio << tone + "avenc_aac ! mp4mux";
+    QTest::newRow("MP4 H.264") << "film.mp4" << video << picture + "openh264enc ! h264parse ! mp4mux";
+    QTest::newRow("WebM VP8") << "film.webm" << video << picture + "vp8enc ! webmmux";
+}
+
+void tst_EditorClips::previewPlaysEveryFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, pipeline);
+    EditorFixture f;
+    QString why;
+    const QString clip = MakeClip(f.home.filePath(name), pipeline.split(u' '), why);
+    if (clip.isEmpty())
+        QSKIP(qPrintable(why));
+    frmEditor &editor = f.openEditor(savedSet(f));
+    f.dialogs.pushChoice(clip);
+    editor.ChooseClip(0, ClipKind(kind));
+    QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(f.prompts.shown.value(0).text));
+    editor.PlayClip(0);
+    QVERIFY(editor.Preview()->isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.Preview()->isPlaying() || editor.Preview()->player()->position() > 0,
+                             kPlayingWaitMs);
+    QVERIFY2(f.promptsTitled(QStringLiteral("Preview")).isEmpty(),
+             qPrintable(f.promptsTitled(QStringLiteral("Preview")).value(0).text));
+    QVERIFY(editor.Preview()->isPlaying());
+    if (ClipKind(kind) == ClipKind::Video)
+        QVERIFY(editor.Preview()->player()->hasVideo());
+    else
+        QVERIFY(editor.Preview()->player()->hasAudio());
+    editor.StopClip();
 }
 
 QTEST_MAIN(tst_EditorClips)
