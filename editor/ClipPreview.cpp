@@ -13,6 +13,17 @@ namespace {
 
 constexpr int kLoadCheckIntervalMs = 250;
 
+// Keeps the checked file open for as long as its player lives: the player
+// opens it by its descriptor's name, which, once closed, could name another
+// file.
+class OpenClipHolder : public QObject {
+public:
+    OpenClipHolder(OpenedClip clip, QObject *player) : QObject(player), clip_(std::move(clip)) {}
+
+private:
+    OpenedClip clip_;
+};
+
 } // namespace
 
 ClipPreview::ClipPreview(Clock &clock, QObject *parent) : QObject(parent), clock_(clock), loadCheck_(new QTimer(this))
@@ -47,19 +58,22 @@ void ClipPreview::play(OpenedClip clip, QVideoWidget *screen)
         emit stopped();
         return;
     }
-    clip_ = std::move(clip);
+    part_ = clip.part;
+    kind_ = clip.kind;
+    const QString path = clip.playerPath();
     makePlayer();
+    new OpenClipHolder(std::move(clip), player_);
     playing_ = true;
     loaded_ = false;
     startedMs_ = clock_.nowMilliseconds();
     loadCheck_->start();
     // Until the start is reached the clip plays from its beginning (some
     // formats seek only once their length is known): silently.
-    seekPending_ = clip_.part.startMs > 0;
+    seekPending_ = part_.startMs > 0;
     output_->setMuted(seekPending_);
     player_->setVideoOutput(screen);
     // The player opens the checked file itself, not its name again.
-    player_->setSource(QUrl::fromLocalFile(clip_.playerPath()));
+    player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
 }
 
@@ -75,24 +89,29 @@ void ClipPreview::seekToStartWhenPossible()
     const QMediaPlayer::MediaStatus status = player_->mediaStatus();
     const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
                         status == QMediaPlayer::BufferingMedia;
-    if (!loaded || player_->duration() <= 0 || !player_->isSeekable())
+    if (!loaded || player_->duration() <= 0)
         return;
-    if (player_->duration() <= clip_.part.startMs) {
+    if (!player_->isSeekable())
+        return; // it plays on, silently, to its start
+    if (player_->duration() <= part_.startMs) {
         giveUp(QStringLiteral("the part to play starts at %1 seconds, after the clip's end (it lasts %2 seconds)")
-                   .arg(ClipSecondsText(clip_.part.startMs), ClipSecondsText(player_->duration())));
+                   .arg(ClipSecondsText(part_.startMs), ClipSecondsText(player_->duration())));
         return;
     }
     seekPending_ = false;
-    player_->setPosition(clip_.part.startMs);
+    player_->setPosition(part_.startMs);
 }
 
 void ClipPreview::onPosition(qint64 ms)
 {
-    if (!playing_ || seekPending_)
+    if (!playing_)
         return;
-    if (output_->isMuted() && ms >= clip_.part.startMs)
+    if (seekPending_ && ms < part_.startMs)
+        return;
+    seekPending_ = false; // sought, or reached by playing on
+    if (output_->isMuted() && ms >= part_.startMs)
         output_->setMuted(false);
-    if (ms >= clip_.part.stopMs())
+    if (ms >= part_.stopMs())
         finish();
 }
 
@@ -118,7 +137,7 @@ void ClipPreview::onStatus()
 void ClipPreview::onError()
 {
     if (playing_)
-        giveUp(ClipProblemText(ClipProblem::Unplayable, clip_.kind));
+        giveUp(ClipProblemText(ClipProblem::Unplayable, kind_));
 }
 
 void ClipPreview::checkLoading()
@@ -128,7 +147,7 @@ void ClipPreview::checkLoading()
         return;
     }
     if (clock_.nowMilliseconds() - startedMs_ >= kClipLoadLimitMs)
-        giveUp(ClipProblemText(ClipProblem::Unplayable, clip_.kind));
+        giveUp(ClipProblemText(ClipProblem::Unplayable, kind_));
 }
 
 void ClipPreview::giveUp(const QString &reason)
@@ -152,9 +171,8 @@ void ClipPreview::finish()
     output_->setMuted(true);
     player_->disconnect(this);
     player_->deleteLater();
-    player_ = nullptr;
+    player_ = nullptr; // and the file it keeps open with it
     output_ = nullptr;
-    clip_ = OpenedClip{}; // closes our descriptor; the player opened its own
     emit stopped();
 }
 

@@ -32,14 +32,14 @@ public:
 
     // Plays `clip` (opened and checked: OpenClueClip, OpenChosenClip) from
     // its part's start; a video shows on `screen`. Any preview playing stops
-    // first. The file stays open until the preview stops.
+    // first. The file stays open for as long as its player lives.
     void play(OpenedClip clip, QVideoWidget *screen);
     // Stops the preview, if one plays.
     void stop();
 
     bool isPlaying() const { return playing_; }
     // The part that plays, and where playing stops (ClipPart::stopMs).
-    const ClipPart &part() const { return clip_.part; }
+    const ClipPart &part() const { return part_; }
     // The player while a preview plays; null otherwise (each preview gets a
     // fresh one: stopping one the framework could not load would hold the
     // window up for a second).
@@ -66,7 +66,8 @@ private:
     QTimer *loadCheck_ = nullptr;
     QMediaPlayer *player_ = nullptr;
     QAudioOutput *output_ = nullptr;
-    OpenedClip clip_;
+    ClipPart part_;
+    ClipKind kind_ = ClipKind::Audio;
     bool playing_ = false;
     bool loaded_ = false;
     bool seekPending_ = false; // the start is still to be reached

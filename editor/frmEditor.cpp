@@ -142,6 +142,13 @@ frmEditor::frmEditor(pryx::GameContext &context, QWidget *parent) : QWidget(pare
     Form_Load();
 }
 
+frmEditor::~frmEditor()
+{
+    // The fields go after this body, moving the focus as they go: by then
+    // this is no editor any more.
+    disconnect(focusWatch_);
+}
+
 void frmEditor::CreateMenu()
 {
     menuBar = new QMenuBar(this);
@@ -241,7 +248,8 @@ void frmEditor::CreateMainPanel()
     txtSecs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSecs));
     txtSecs->setText(QStringLiteral("20"));
     txtSecs->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
 
     cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
     vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});

@@ -36,6 +36,7 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::GameContext &context, QWidget *parent = nullptr);
+    ~frmEditor() override;
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.
@@ -214,7 +215,8 @@ private:
     QString lastClipFolder_;
     pryx::ClipPreview *preview_ = nullptr;
     int previewPair_ = -1;
-    bool applyingClipPart_ = false; // a message about the part takes the focus from its field
+    bool applyingClipPart_ = false;      // a message about the part takes the focus from its field
+    QMetaObject::Connection focusWatch_; // the application's focus changes, for the seconds field
 
     QButtonGroup *roundGroup_ = nullptr;
     QButtonGroup *categoryGroup_ = nullptr;

@@ -153,7 +153,9 @@ struct OpenedClip {
     bool ok() const { return problem == ClipProblem::None; }
     QString problemText() const { return ClipProblemText(problem, kind, fragment); }
     // The name a player opens: this very file, whatever its folders became
-    // since the checks ("/proc/self/fd/N"); empty unless ok().
+    // since the checks ("/proc/self/fd/N"); empty unless ok(). Keep this
+    // open for as long as the player may open that name: once closed, the
+    // number may stand for another file.
     QString playerPath() const { return ok() ? file.reopenPath() : QString(); }
 };
 

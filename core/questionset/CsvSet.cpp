@@ -508,11 +508,12 @@ private:
                 good = false;
             }
             good = checkClip(entry.audio, entry.audioCell, ClipKind::Audio) && good;
-            good = checkClip(entry.video, entry.videoCell, ClipKind::Video) && good;
             if (final && !entry.video.isEmpty()) {
                 add(entry.videoCell, QStringLiteral("the final has no video: leave its Video empty (the final keeps "
                                                     "its picture and thinking music)"));
                 good = false;
+            } else {
+                good = checkClip(entry.video, entry.videoCell, ClipKind::Video) && good;
             }
             if (!final && entry.title.isEmpty() && entry.categorySlot < 0) {
                 add(entry.categoryCell,
