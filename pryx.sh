@@ -31,6 +31,13 @@ packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # file's type on GNOME and elsewhere).
 packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin libfile-mimeinfo-perl
            man-db bsdextrautils)
+# Clips in clues: Qt Multimedia on Debian's GStreamer back end, with the
+# plugins that play MP3, Ogg (Vorbis, Opus), FLAC and WAV (base, good),
+# AAC/M4A and MP4/H.264 (libav's decoders, bad's parsers) and WebM (good);
+# the tests make their clips with gst-launch-1.0 and play them into bad's
+# fake audio sink.
+packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+           gstreamer1.0-libav gstreamer1.0-tools)
 # Node.js and npm from Debian, unless a Node.js with its npm is there already.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -59,8 +59,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them (libqt6svg6: the image
-# plugin that reads the SVG pictures of clues).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, libopenal1, libqt6svg6")
+# plugin that reads the SVG pictures of clues; the GStreamer plugins that
+# decode the clips of clues, for Qt Multimedia's GStreamer back end).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, qt6-qpa-plugins, libopenal1, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav")
 # Qt's own texts (the standard buttons of message boxes) in the language chosen.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

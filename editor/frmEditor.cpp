@@ -2,6 +2,7 @@
 #include "editor/frmEditor.h"
 
 #include "core/rules/EditorRules.h"
+#include "editor/ClipPreview.h"
 #include "editor/ClueThumbnail.h"
 #include "game/GameContext.h"
 #include "game/Pictures.h"
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
+#include <QVideoWidget>
 
 namespace {
 
@@ -62,15 +65,20 @@ QRect InPanel(const QRect &designRect)
     return designRect.translated(kDesignMargin, kDesignMargin);
 }
 
-// Each pair: the answer above its question, with the picture button at the
-// answer's end and the thumbnail to the right of both.
+// Each pair: the answer above its question, with the picture, audio and
+// video buttons at the answer's end, the clip's preview and part to play
+// under the clip buttons, and the thumbnail to the right of both.
 QRect AnswerRect(int j)
 {
-    return {84, 120 + 44 * j, 297, 21};
+    return {84, 120 + 44 * j, 192, 21};
 }
 QRect PictureButtonRect(int j)
 {
-    return {385, 120 + 44 * j, 57, 21};
+    return {280, 120 + 44 * j, 52, 21};
+}
+QRect ClipButtonRect(int j, pryx::ClipKind kind)
+{
+    return {kind == pryx::ClipKind::Audio ? 335 : 390, 120 + 44 * j, 52, 21};
 }
 QRect ThumbnailRect(int j)
 {
@@ -78,7 +86,19 @@ QRect ThumbnailRect(int j)
 }
 QRect QuestionRect(int j)
 {
-    return {84, 140 + 44 * j, 358, 21};
+    return {84, 140 + 44 * j, 248, 21};
+}
+QRect PlayButtonRect(int j)
+{
+    return {335, 140 + 44 * j, 21, 21};
+}
+QRect ClipStartRect(int j)
+{
+    return {359, 140 + 44 * j, 40, 21};
+}
+QRect ClipEndRect(int j)
+{
+    return {402, 140 + 44 * j, 40, 21};
 }
 
 // What each field of a pair holds, for a host who has not met the words yet.
@@ -90,6 +110,13 @@ const QString kQuestionTip = QStringLiteral("The question is the reply, in quest
                                             "For example: What is the Seine?");
 const QString kPictureTip =
     QStringLiteral("Choose a picture shown with this clue (PNG, JPEG, GIF or SVG).\nThe arrow offers to remove it.");
+const QString kAudioTip = QStringLiteral("Choose a sound clip played with this clue (MP3, Ogg, Opus, FLAC, WAV, AAC or "
+                                         "M4A, at most 50 MB).\nThe arrow offers to remove it.");
+const QString kVideoTip = QStringLiteral("Choose a video clip played with this clue (MP4 or WebM, at most 500 MB).\n"
+                                         "The arrow offers to remove it.");
+const QString kClipStartTip = QStringLiteral("Where the clip starts, in seconds (empty: at its beginning)");
+const QString kClipEndTip =
+    QStringLiteral("Where the clip ends, in seconds (empty: at its end); a clip plays at most 60 seconds");
 const QString kCategoryNoteTip =
     QStringLiteral("A round with fewer than six categories shows a blank column on the board for each one not used.");
 
@@ -101,8 +128,25 @@ frmEditor::frmEditor(pryx::GameContext &context, QWidget *parent) : QWidget(pare
     setWindowTitle(QStringLiteral("Question Editor/Creator"));
     CreateMenu();
     CreateMainPanel();
+    preview_ = new pryx::ClipPreview(*context_.services.clock, this);
+    connect(preview_, &pryx::ClipPreview::stopped, this, [this] {
+        previewPair_ = -1;
+        if (vidPreview)
+            vidPreview->hide();
+        RefreshClipControls();
+    });
+    connect(preview_, &pryx::ClipPreview::failed, this, [this](const QString &reason) {
+        TellFailure(QStringLiteral("The clip cannot be played: %1.").arg(reason), QStringLiteral("Preview"));
+    });
     ConnectFieldChanges();
     Form_Load();
+}
+
+frmEditor::~frmEditor()
+{
+    // The fields go after this body, moving the focus as they go: by then
+    // this is no editor any more.
+    disconnect(focusWatch_);
 }
 
 void frmEditor::CreateMenu()
@@ -204,7 +248,8 @@ void frmEditor::CreateMainPanel()
     txtSecs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSecs));
     txtSecs->setText(QStringLiteral("20"));
     txtSecs->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
 
     cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
     vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});
@@ -251,6 +296,7 @@ void frmEditor::CreateMainPanel()
         lblAnswer_[size_t(j)]->setToolTip(kAnswerTip);
         lblQuestion_[size_t(j)]->setToolTip(kQuestionTip);
         AddPictureControls(j);
+        AddClipControls(j);
     }
 
     // Tab order follows the rows from top to bottom.
@@ -259,11 +305,13 @@ void frmEditor::CreateMainPanel()
         setTabOrder(previous, next);
         previous = next;
     }
-    for (int j = 0; j < 5; ++j) {
-        setTabOrder(previous, txtAnswer[size_t(j)]);
-        setTabOrder(txtAnswer[size_t(j)], cmdPicture[size_t(j)]);
-        setTabOrder(cmdPicture[size_t(j)], txtQuestion[size_t(j)]);
-        previous = txtQuestion[size_t(j)];
+    for (size_t j = 0; j < 5; ++j) {
+        for (QWidget *next :
+             std::initializer_list<QWidget *>{txtAnswer[j], cmdPicture[j], cmdAudio[j], cmdVideo[j], txtQuestion[j],
+                                              cmdPlayClip[j], txtClipStart[j], txtClipEnd[j]}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
     }
 
     connect(vseMain, &pryx::CaptionPanel::realignFrame, this, &frmEditor::vseMain_RealignFrame);
@@ -307,6 +355,73 @@ void frmEditor::AddPictureControls(int j)
     connect(thumbnail, &pryx::ClueThumbnail::clicked, this, [this, j] { ChoosePicture(j); });
     vseMain->addProportionalChild(thumbnail, InPanel(ThumbnailRect(j)));
     picThumb[size_t(j)] = thumbnail;
+}
+
+QToolButton *frmEditor::AddClipButton(int j, pryx::ClipKind kind)
+{
+    const bool video = kind == pryx::ClipKind::Video;
+    const QString what = video ? QStringLiteral("Video") : QStringLiteral("Audio");
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("cmd%1_%2").arg(what).arg(j));
+    button->setText(what + QStringLiteral("..."));
+    button->setFont(FieldFont());
+    button->setToolTip(video ? kVideoTip : kAudioTip);
+    button->setAccessibleName(QStringLiteral("%1 clip of answer %2").arg(what).arg(j + 1));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setFocusPolicy(Qt::StrongFocus);
+    // Pressed in while the clue has this clip.
+    button->setCheckable(true);
+    auto *menu = new QMenu(button);
+    QAction *choose = menu->addAction(video ? QStringLiteral("&Choose Video...") : QStringLiteral("&Choose Audio..."));
+    QAction *remove = menu->addAction(video ? QStringLiteral("&Remove Video") : QStringLiteral("&Remove Audio"));
+    remove->setObjectName(QStringLiteral("mnuRemove%1_%2").arg(what).arg(j));
+    button->setMenu(menu);
+    button->setContextMenuPolicy(Qt::ActionsContextMenu);
+    button->addAction(choose);
+    button->addAction(remove);
+    connect(button, &QToolButton::clicked, this, [this, j, kind] { ChooseClip(j, kind); });
+    connect(choose, &QAction::triggered, this, [this, j, kind] { ChooseClip(j, kind); });
+    connect(remove, &QAction::triggered, this, [this, j, kind] { RemoveClip(j, kind); });
+    KeepNaturalHeight(button);
+    vseMain->addProportionalChild(button, InPanel(ClipButtonRect(j, kind)));
+    (video ? mnuRemoveVideo : mnuRemoveAudio)[size_t(j)] = remove;
+    return button;
+}
+
+void frmEditor::AddClipControls(int j)
+{
+    cmdAudio[size_t(j)] = AddClipButton(j, pryx::ClipKind::Audio);
+    cmdVideo[size_t(j)] = AddClipButton(j, pryx::ClipKind::Video);
+
+    auto *play = new QToolButton;
+    play->setObjectName(QStringLiteral("cmdPlayClip_%1").arg(j));
+    play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    play->setFocusPolicy(Qt::StrongFocus);
+    connect(play, &QToolButton::clicked, this, [this, j] { PlayClip(j); });
+    KeepNaturalHeight(play);
+    vseMain->addProportionalChild(play, InPanel(PlayButtonRect(j)));
+    cmdPlayClip[size_t(j)] = play;
+
+    // Seconds with at most three decimals; the rule on start and end applies on leaving.
+    const auto addSeconds = [&](const QString &name, const QString &placeholder, const QString &tip,
+                                const QString &label, const QRect &rect) {
+        auto *field = new QLineEdit;
+        field->setObjectName(name);
+        field->setFont(FieldFont());
+        field->setPlaceholderText(placeholder);
+        field->setToolTip(tip);
+        field->setAccessibleName(label.arg(j + 1));
+        field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}(\\.[0-9]{0,3})?")), field));
+        connect(field, &QLineEdit::editingFinished, this, [this, j] { ApplyClipPart(j); });
+        KeepNaturalHeight(field);
+        vseMain->addProportionalChild(field, InPanel(rect));
+        return field;
+    };
+    txtClipStart[size_t(j)] = addSeconds(QStringLiteral("txtClipStart_%1").arg(j), QStringLiteral("start"),
+                                         kClipStartTip, QStringLiteral("Clip start of answer %1"), ClipStartRect(j));
+    txtClipEnd[size_t(j)] = addSeconds(QStringLiteral("txtClipEnd_%1").arg(j), QStringLiteral("end"), kClipEndTip,
+                                       QStringLiteral("Clip end of answer %1"), ClipEndRect(j));
 }
 
 void frmEditor::PlaceOnScreen()
@@ -369,6 +484,8 @@ void frmEditor::vseMain_RealignFrame()
         if (bottom > top)
             picThumb[j]->setGeometry(placed.left(), top, placed.width(), bottom - top + 1);
     }
+    if (previewPair_ >= 0 && vidPreview)
+        vidPreview->setGeometry(picThumb[size_t(previewPair_)]->geometry());
 }
 
 void frmEditor::SecsFocusMoved(QWidget *now)

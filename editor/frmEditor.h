@@ -1,8 +1,10 @@
 #pragma once
 // The Question Editor/Creator: one question set in memory, shown one round
 // and one category at a time, with New, Open, Save As and Exit, and beside
-// them Save, Import CSV and Export CSV. Each clue may carry a picture, kept
-// in the set's picture folder.
+// them Save, Import CSV and Export CSV. Each clue may carry a picture and a
+// clip (audio or video, with the part to play), kept in the set's media
+// folder; a clip can be heard or seen in a preview.
+#include "core/questionset/ClueClip.h"
 #include "core/questionset/QuestionSet.h"
 #include "core/questionset/SetMedia.h"
 #include "core/questionset/SetWriter.h"
@@ -20,10 +22,12 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+class QVideoWidget;
 
 namespace pryx {
 class CaptionPanel;
 struct GameContext;
+class ClipPreview;
 class ClueThumbnail;
 class PictureBox;
 } // namespace pryx
@@ -32,6 +36,7 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::GameContext &context, QWidget *parent = nullptr);
+    ~frmEditor() override;
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.
@@ -74,6 +79,18 @@ public:
     void ChoosePicture(int j);
     void RemovePicture(int j);
 
+    // The clip of the shown category's pair j. A clue plays one clip: a
+    // video chosen for a clue with audio replaces it, after asking, and the
+    // other way round. Its part to play is typed in seconds beside it.
+    void ChooseClip(int j, pryx::ClipKind kind);
+    void RemoveClip(int j, pryx::ClipKind kind);
+    // The preview of pair j's clip: starts it, or stops it while it plays.
+    void PlayClip(int j);
+    void StopClip();
+    // The pair whose clip the preview plays, or -1.
+    int PlayingClip() const { return previewPair_; }
+    pryx::ClipPreview *Preview() const { return preview_; }
+
     // Controls, named as the window names them.
     QMenuBar *menuBar = nullptr;
     QAction *mnuNew = nullptr;
@@ -98,7 +115,15 @@ public:
     std::array<QToolButton *, 5> cmdPicture{};
     std::array<pryx::ClueThumbnail *, 5> picThumb{};
     std::array<QAction *, 5> mnuRemovePicture{};
-    QLabel *lblCategoryNote = nullptr; // which columns the board leaves blank
+    std::array<QToolButton *, 5> cmdAudio{};
+    std::array<QToolButton *, 5> cmdVideo{};
+    std::array<QAction *, 5> mnuRemoveAudio{};
+    std::array<QAction *, 5> mnuRemoveVideo{};
+    std::array<QToolButton *, 5> cmdPlayClip{};
+    std::array<QLineEdit *, 5> txtClipStart{};
+    std::array<QLineEdit *, 5> txtClipEnd{};
+    QVideoWidget *vidPreview = nullptr; // over the thumbnail of the pair whose video plays
+    QLabel *lblCategoryNote = nullptr;  // which columns the board leaves blank
 
 signals:
     // The window closed (its work saved or given up).
@@ -117,6 +142,8 @@ private:
     QLabel *AddLabel(const QString &text, const QRect &fieldRect, int naturalHeight);
     QLineEdit *AddTextField(const QString &name, const QString &label, const QRect &designRect);
     void AddPictureControls(int j);
+    void AddClipControls(int j);
+    QToolButton *AddClipButton(int j, pryx::ClipKind kind);
     QComboBox *AddSelector(const QString &name, const QString &label, int itemCount, const QRect &designRect);
     pryx::CaptionPanel *AddButtonPanel(const QString &name, const QRect &designRect);
     void ConnectFieldChanges();
@@ -150,6 +177,7 @@ private:
     void ShowLoadedSet(const pryx::QuestionSet &loaded);
     bool ConfirmIncomplete();
     QStringList PictureProblems() const;
+    QStringList ClipProblems() const;
     bool SaveSetTo(const QString &path, const QString &title);
     void TellSaveError(const pryx::WriteResult &result, const QString &title, const QString &what = QString());
 
@@ -159,6 +187,17 @@ private:
     QString PictureDialogFolder();
     void RefreshThumbnails();
     void RefreshThumbnail(int j);
+
+    // Clips.
+    QString ClipDialogFolder();
+    bool HasClip(const pryx::ClueSlot &slot, pryx::ClipKind kind) const;
+    // The clip the pair's fields and preview serve: its video, else its audio.
+    pryx::ClipKind ShownClipKind(int j) const;
+    bool ReplaceOtherClip(int j, pryx::ClipKind kind, const QString &chosenName);
+    void SetClipPart(int j, const pryx::ClipPart &part);
+    void ApplyClipPart(int j);
+    void RefreshClipControls();
+    void RefreshClipControls(int j);
 
     pryx::CategoryEntry &ShownEntry();
 
@@ -173,6 +212,11 @@ private:
     QString saveFile_;
     pryx::HeldPictures pictures_;
     QString lastPictureFolder_;
+    QString lastClipFolder_;
+    pryx::ClipPreview *preview_ = nullptr;
+    int previewPair_ = -1;
+    bool applyingClipPart_ = false;      // a message about the part takes the focus from its field
+    QMetaObject::Connection focusWatch_; // the application's focus changes, for the seconds field
 
     QButtonGroup *roundGroup_ = nullptr;
     QButtonGroup *categoryGroup_ = nullptr;

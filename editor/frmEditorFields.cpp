@@ -115,11 +115,13 @@ void frmEditor::ShowRound(int r)
     cmbCategories->setVisible(!finalRound);
     lblCategories_->setVisible(!finalRound);
     for (size_t j = 1; j < txtAnswer.size(); ++j) {
-        for (QWidget *w : {static_cast<QWidget *>(txtAnswer[j]), static_cast<QWidget *>(txtQuestion[j]),
-                           static_cast<QWidget *>(lblAnswer_[j]), static_cast<QWidget *>(lblQuestion_[j]),
-                           static_cast<QWidget *>(cmdPicture[j]), static_cast<QWidget *>(picThumb[j])})
+        for (QWidget *w : std::initializer_list<QWidget *>{txtAnswer[j], txtQuestion[j], lblAnswer_[j], lblQuestion_[j],
+                                                           cmdPicture[j], picThumb[j], cmdAudio[j], cmdVideo[j],
+                                                           cmdPlayClip[j], txtClipStart[j], txtClipEnd[j]})
             w->setVisible(!finalRound);
     }
+    // The final keeps its picture and thinking music: it has no video.
+    cmdVideo[0]->setVisible(!finalRound);
     FillShownCategory();
     vseMain->update();
 }
@@ -135,6 +137,7 @@ void frmEditor::ShowCategory(int c)
 
 void frmEditor::FillShownCategory()
 {
+    StopClip(); // the pair it played shows another clue now
     // Each field stores what it is given back into the same entry, unchanged.
     const pryx::CategoryEntry entry = ShownEntry();
     txtName->setText(entry.Title);
@@ -143,10 +146,12 @@ void frmEditor::FillShownCategory()
         txtQuestion[j]->setText(entry.Questions[j]);
     }
     RefreshThumbnails();
+    RefreshClipControls();
 }
 
 void frmEditor::ResetToNewSet()
 {
+    StopClip();
     set_ = pryx::QuestionSet{}; // empty texts, 20 seconds, two rounds of six categories
     pictures_ = pryx::HeldPictures{};
     txtDesc->setText(QString());

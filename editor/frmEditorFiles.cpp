@@ -216,7 +216,7 @@ bool frmEditor::ConfirmAppendedNameReplace(const QString &path, const QString &t
 
 bool frmEditor::ConfirmIncomplete()
 {
-    const QStringList missing = pryx::MissingParts(set_) + PictureProblems();
+    const QStringList missing = pryx::MissingParts(set_) + PictureProblems() + ClipProblems();
     if (missing.isEmpty())
         return true;
     pryx::PromptRequest request;
@@ -249,7 +249,7 @@ bool frmEditor::SaveSetTo(const QString &path, const QString &title)
     if (!carry.replaced.isEmpty()) {
         pryx::PromptRequest request;
         request.text = QStringLiteral("%1 already holds files of these names:\r\n\r\n%2\r\n\r\nDo you want to "
-                                      "replace them with this set's pictures?")
+                                      "replace them with this set's pictures and clips?")
                            .arg(pryx::PictureFolderName(path), pryx::ListedAtMost(carry.replaced, kListedMissing));
         request.buttons = pryx::PromptButtons::YesNo;
         request.icon = pryx::PromptIcon::Exclamation;
@@ -259,13 +259,13 @@ bool frmEditor::SaveSetTo(const QString &path, const QString &title)
         if (context_.services.prompts->ask(request) != pryx::PromptAnswer::Yes)
             return false;
     }
-    // The pictures first: a set file never names a picture that is not there.
+    // The pictures and clips first: a set file never names a file that is not there.
+    StopClip();
     for (const pryx::PictureCopy &copy : carry.copies) {
-        const pryx::WriteResult copied = pryx::CopyIntoPictureFolder(copy.source, path, copy.fileName);
+        const pryx::WriteResult copied = pryx::CopyIntoPictureFolder(copy.source, path, copy.fileName, copy.sizeLimit);
         if (!copied.ok) {
-            TellSaveError(
-                copied, title,
-                QStringLiteral(" (copying the picture %1 into %2)").arg(copy.fileName, pryx::PictureFolderName(path)));
+            TellSaveError(copied, title,
+                          QStringLiteral(" (copying %1 into %2)").arg(copy.fileName, pryx::PictureFolderName(path)));
             return false;
         }
     }
@@ -279,6 +279,7 @@ bool frmEditor::SaveSetTo(const QString &path, const QString &title)
     saveFile_ = path;
     SetModified(false);
     RefreshThumbnails();
+    RefreshClipControls();
     return true;
 }
 
@@ -360,8 +361,8 @@ void frmEditor::mnuExportCsv_Click()
     if (path != *chosen && !ConfirmAppendedNameReplace(path, kExportTitle))
         return;
 
-    QList<pryx::ClueSlot> leftOut;
-    const pryx::QuestionSet seen = pryx::PicturesSeenFrom(set_, pictures_, path, &leftOut);
+    QList<pryx::MediaSlot> leftOut;
+    const pryx::QuestionSet seen = pryx::MediaSeenFrom(set_, pictures_, path, &leftOut);
     const pryx::WriteResult result = pryx::WriteCsvSet(path, seen);
     if (!result.ok) {
         pryx::PromptRequest request;
@@ -376,11 +377,16 @@ void frmEditor::mnuExportCsv_Click()
     }
     if (!leftOut.isEmpty()) {
         QStringList clues;
-        for (const pryx::ClueSlot &slot : leftOut)
-            clues << pryx::ClueName(slot.round, slot.category, slot.pair, false);
+        for (const pryx::MediaSlot &slot : leftOut) {
+            const QString what = slot.kind == pryx::MediaKind::Picture ? QStringLiteral("picture")
+                                 : slot.kind == pryx::MediaKind::Audio ? QStringLiteral("audio clip")
+                                                                       : QStringLiteral("video clip");
+            clues << pryx::ClueName(slot.clue.round, slot.clue.category, slot.clue.pair, false) + QStringLiteral(", ") +
+                         what;
+        }
         pryx::PromptRequest request;
-        request.text = QStringLiteral("%1 is written. It names no picture for these clues: their pictures lie "
-                                      "outside its folder, or are not saved with the set yet.\r\n\r\n")
+        request.text = QStringLiteral("%1 is written. It names none of these files: they lie outside its folder, "
+                                      "or are not saved with the set yet.\r\n\r\n")
                            .arg(QFileInfo(path).fileName()) +
                        pryx::ListedAtMost(clues, kListedMissing);
         request.icon = pryx::PromptIcon::Information;
@@ -401,6 +407,7 @@ void frmEditor::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    StopClip();
     event->accept();
     emit finished();
 }

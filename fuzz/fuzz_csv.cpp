@@ -29,7 +29,8 @@ bool EveryTextKept(const pryx::QuestionSet &set)
                 return false;
             for (int j = 0; j < 5; ++j) {
                 if (!KeptByTheSetFile(entry.Answers[j]) || !KeptByTheSetFile(entry.Questions[j]) ||
-                    !KeptByTheSetFile(entry.Pictures[j]))
+                    !KeptByTheSetFile(entry.Pictures[j]) || !KeptByTheSetFile(entry.AudioClips[j]) ||
+                    !KeptByTheSetFile(entry.VideoClips[j]))
                     return false;
             }
         }

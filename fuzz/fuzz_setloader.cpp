@@ -25,7 +25,7 @@ bool sameSet(const pryx::QuestionSet &a, const pryx::QuestionSet &b)
     const auto &fx = a.Categories[2][0];
     const auto &fy = b.Categories[2][0];
     return fx.Title == fy.Title && fx.Answers[0] == fy.Answers[0] && fx.Questions[0] == fy.Questions[0] &&
-           fx.Pictures[0] == fy.Pictures[0];
+           fx.Pictures[0] == fy.Pictures[0] && fx.AudioClips[0] == fy.AudioClips[0];
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "select/SetPictureCopy.h"
 
-#include "core/questionset/CluePicture.h"
 #include "core/questionset/SetLoader.h"
 #include "core/questionset/SetMedia.h"
 
@@ -38,21 +37,26 @@ PictureCopies PlanSetPictureCopies(const QString &sourceSet, const QString &dest
     const QString destinationFolder = QFileInfo(destinationSet).absolutePath();
     QSet<QString> planned;
     for (const ClueSlot &slot : WrittenClues(set)) {
-        const QString &value = PictureOf(set, slot);
-        if (value.isEmpty() || CheckPictureValue(value) != PictureProblem::None)
-            continue;
-        const PictureLocation location = ResolveCluePicture(sourceSet, value);
-        const QString target = QDir::cleanPath(destinationFolder + QLatin1Char('/') + value);
-        if (!location.ok() || planned.contains(target) || IsSameFile(location.path, target))
-            continue;
-        if (!StaysInside(target, destinationFolder))
-            continue;
-        if (QFileInfo::exists(target) && !IsRegularFile(target))
-            continue;
-        planned.insert(target);
-        plan.copies.append({location.path, target});
-        if (QFileInfo::exists(target) && !SameFileContents(location.path, target))
-            plan.replacing.append(value);
+        for (const MediaKind kind : kMediaKinds) {
+            if (!HoldsMedia(slot, kind))
+                continue;
+            // A clip's path, without the part to play after its "#".
+            const QString path = MediaPathOf(MediaValueOf(set, slot, kind), kind);
+            if (path.isEmpty() || CheckMediaPath(path) != MediaFileProblem::None)
+                continue;
+            const MediaFileLocation location = ResolveMediaFile(sourceSet, path, MediaSizeLimit(kind));
+            const QString target = QDir::cleanPath(destinationFolder + QLatin1Char('/') + path);
+            if (!location.ok() || planned.contains(target) || IsSameFile(location.path, target))
+                continue;
+            if (!StaysInside(target, destinationFolder))
+                continue;
+            if (QFileInfo::exists(target) && !IsRegularFile(target))
+                continue;
+            planned.insert(target);
+            plan.copies.append({location.path, target});
+            if (QFileInfo::exists(target) && !SameFileContents(location.path, target, MediaSizeLimit(kind)))
+                plan.replacing.append(path);
+        }
     }
     return plan;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures a set file names go along when the set is imported or
-// exported: each to the same path beside the copied set, so the copy finds
+// The pictures and clips a set file names go along when the set is imported
+// or exported: each to the same path beside the copied set, so the copy finds
 // them as the original does and its bytes need no change.
 #include "select/SetFileCopy.h"
 
@@ -20,8 +20,9 @@ struct PictureCopies {
 };
 
 // What copying the set `sourceSet` to `destinationSet` does with its
-// pictures: the pictures its clues name that the board would show (inside
-// the set's folder, ordinary files, not too large), each once. A picture
+// pictures and clips: the files its clues name that the board would open
+// (inside the set's folder, ordinary files, not too large for their kind),
+// each once. A file
 // whose place beside the destination leads outside its folder (through a
 // link) or is no ordinary file is left out.
 PictureCopies PlanSetPictureCopies(const QString &sourceSet, const QString &destinationSet);

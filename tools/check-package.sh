@@ -43,7 +43,8 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libopenal1 fonts-liberation qt6-qpa-plugins; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libopenal1 fonts-liberation qt6-qpa-plugins libqt6multimedia6 \
+            gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
     grep -q "$need" <<<"$depends" || { echo "  MISSING dependency $need"; fail=1; }
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -81,8 +81,9 @@
       backslash as \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Read a question set from a spreadsheet&apos;s CSV file (columns Round, Category,
-      Answer, Question, and optionally Row, Column and Picture) and write it to
-      OUT.TQ2. Problems are listed with their row and column; then nothing is written.
+      Answer, Question, and optionally Row, Column, Picture, Audio and Video) and
+      write it to OUT.TQ2. Problems are listed with their row and column; then
+      nothing is written.
   pryxsets export-csv IN.TQ2 OUT.csv
       Write the question set IN.TQ2 as a CSV file for a spreadsheet.
   pryxsets --help
@@ -106,8 +107,8 @@
       als \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Einen Fragensatz aus der CSV-Datei einer Tabellenkalkulation lesen
-      (Spalten Round, Category, Answer, Question und wahlweise Row, Column und
-      Picture) und als OUT.TQ2 schreiben. Probleme werden mit Zeile und Spalte
+      (Spalten Round, Category, Answer, Question und wahlweise Row, Column,
+      Picture, Audio und Video) und als OUT.TQ2 schreiben. Probleme werden mit Zeile und Spalte
       aufgelistet; dann wird nichts geschrieben.
   pryxsets export-csv IN.TQ2 OUT.csv
       Den Fragensatz IN.TQ2 als CSV-Datei für eine Tabellenkalkulation

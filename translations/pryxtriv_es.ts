@@ -82,8 +82,9 @@
       backslash as \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Read a question set from a spreadsheet&apos;s CSV file (columns Round, Category,
-      Answer, Question, and optionally Row, Column and Picture) and write it to
-      OUT.TQ2. Problems are listed with their row and column; then nothing is written.
+      Answer, Question, and optionally Row, Column, Picture, Audio and Video) and
+      write it to OUT.TQ2. Problems are listed with their row and column; then
+      nothing is written.
   pryxsets export-csv IN.TQ2 OUT.csv
       Write the question set IN.TQ2 as a CSV file for a spreadsheet.
   pryxsets --help
@@ -108,8 +109,8 @@
       como \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Leer un conjunto de preguntas del archivo CSV de una hoja de cálculo
-      (columnas Round, Category, Answer, Question y, opcionalmente, Row, Column
-      y Picture) y escribirlo en OUT.TQ2. Los problemas se listan con su fila
+      (columnas Round, Category, Answer, Question y, opcionalmente, Row, Column,
+      Picture, Audio y Video) y escribirlo en OUT.TQ2. Los problemas se listan con su fila
       y columna; entonces no se escribe nada.
   pryxsets export-csv IN.TQ2 OUT.csv
       Escribir el conjunto de preguntas IN.TQ2 como archivo CSV para una hoja

@@ -82,8 +82,9 @@
       backslash as \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Read a question set from a spreadsheet&apos;s CSV file (columns Round, Category,
-      Answer, Question, and optionally Row, Column and Picture) and write it to
-      OUT.TQ2. Problems are listed with their row and column; then nothing is written.
+      Answer, Question, and optionally Row, Column, Picture, Audio and Video) and
+      write it to OUT.TQ2. Problems are listed with their row and column; then
+      nothing is written.
   pryxsets export-csv IN.TQ2 OUT.csv
       Write the question set IN.TQ2 as a CSV file for a spreadsheet.
   pryxsets --help
@@ -108,8 +109,8 @@
       oblique inverse en \\.
   pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]
       Lire une série de questions dans le fichier CSV d’un tableur (colonnes
-      Round, Category, Answer, Question et, au choix, Row, Column et Picture)
-      et l’écrire dans OUT.TQ2. Les problèmes sont listés avec leur ligne et
+      Round, Category, Answer, Question et, au choix, Row, Column, Picture,
+      Audio et Video) et l’écrire dans OUT.TQ2. Les problèmes sont listés avec leur ligne et
       leur colonne&#xa0;; rien n’est alors écrit.
   pryxsets export-csv IN.TQ2 OUT.csv
       Écrire la série de questions IN.TQ2 en fichier CSV pour un tableur.

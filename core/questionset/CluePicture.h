@@ -3,7 +3,10 @@
 // the set file's folder, with "/" between folders, normally inside the set's
 // own media folder ("TriviaNight.media/flag.png"). These functions turn such a
 // value into a file that is safe to read, or say why the clue shows its text
-// alone. They never open anything but an ordinary file and never wait.
+// alone. They never open anything but an ordinary file and never wait; the
+// path rules are the ones every file a set names obeys (SetMediaFile.h).
+#include "core/questionset/SetMediaFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +15,7 @@ namespace pryx {
 // Largest picture file the game reads: 20 MiB.
 inline constexpr qint64 kPictureSizeLimit = qint64(20) * 1024 * 1024;
 
+// The first values are MediaFileProblem's, in its order.
 enum class PictureProblem {
     None,             // the picture can be read
     NoPicture,        // the value is empty: the clue has no picture
@@ -28,6 +32,9 @@ enum class PictureProblem {
     NotAPicture,      // read, but not a picture the game can decode (the board's finding)
     TooCostly,        // a picture, but decoding or drawing it takes more than the game allows
 };
+
+// A file's problem as a picture's.
+PictureProblem PictureProblemOf(MediaFileProblem problem);
 
 // Why a picture is not shown, as the host reads it ("the file does not exist").
 QString PictureProblemText(PictureProblem problem);

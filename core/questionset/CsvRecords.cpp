@@ -30,6 +30,8 @@ void OnField(void *data, size_t size, void *user)
 {
     auto *collector = static_cast<Collector *>(user);
     const QByteArrayView bytes(static_cast<const char *>(data), qsizetype(size));
+    if (collector->utf8 && !IsValidUtf8(bytes))
+        collector->out->brokenText.append({collector->row, int(collector->fields.size()) + 1});
     collector->fields << (collector->utf8 ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes));
 }
 

@@ -1,13 +1,14 @@
 #include "core/questionset/CsvSet.h"
 
+#include "core/questionset/ClueClip.h"
 #include "core/questionset/CluePicture.h"
 #include "core/questionset/CsvRecords.h"
+#include "core/questionset/CsvText.h"
 #include "core/questionset/ProfileReader.h"
 #include "core/questionset/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,10 +25,11 @@ namespace pryx {
 namespace {
 
 // The columns a header may name.
-enum Column { kRound, kColumn, kCategory, kRow, kAnswer, kQuestion, kPicture, kColumnKinds };
+enum Column { kRound, kColumn, kCategory, kRow, kAnswer, kQuestion, kPicture, kAudio, kVideo, kColumnKinds };
 const std::array<QString, kColumnKinds> kColumnNames = {
-    QStringLiteral("Round"),  QStringLiteral("Column"),   QStringLiteral("Category"), QStringLiteral("Row"),
-    QStringLiteral("Answer"), QStringLiteral("Question"), QStringLiteral("Picture")};
+    QStringLiteral("Round"),   QStringLiteral("Column"), QStringLiteral("Category"),
+    QStringLiteral("Row"),     QStringLiteral("Answer"), QStringLiteral("Question"),
+    QStringLiteral("Picture"), QStringLiteral("Audio"),  QStringLiteral("Video")};
 constexpr std::array<Column, 4> kRequired = {kRound, kCategory, kAnswer, kQuestion};
 
 const QString kDescriptionKeyword = QStringLiteral("#description");
@@ -143,24 +145,6 @@ std::optional<int> SmallNumber(const QString &text, int low, int high)
     return value;
 }
 
-// How the file's bytes are to be read.
-struct Decoded {
-    QByteArray bytes; // UTF-8 or Windows-1252, without a byte-order mark
-    bool utf8 = true;
-};
-
-Decoded Decode(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return {bytes.sliced(3).toByteArray(), true};
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = decoder(bytes.sliced(2));
-        return {text.toUtf8(), true};
-    }
-    return {bytes.toByteArray(), IsValidUtf8(bytes)};
-}
-
 // The first row that is neither a "#" row nor blank.
 const CsvRecord *FindHeader(const CsvRecords &split)
 {
@@ -194,21 +178,79 @@ int HeaderScore(const CsvRecords &split)
     return int(std::count(seen.begin(), seen.end(), true));
 }
 
+// The edits (a letter added, dropped, changed, or two swapped) that turn
+// one name into the other.
+int EditDistance(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    QList<QList<int>> d(n + 1, QList<int>(m + 1, 0));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[i][0] = int(i);
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][j] = int(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+// The header column, among those of no known name, that is most likely a
+// misspelt `wanted` ("Qestion", "Answers", "Cat egory"), or -1.
+int MisspeltColumn(const QStringList &names, const QString &wanted, const QList<int> &taken)
+{
+    const QString target = wanted.toLower();
+    const int allowed = target.size() >= 6 ? 2 : 1;
+    int best = -1;
+    int bestDistance = allowed + 1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (taken.contains(i) || KnownColumn(names[i]) >= 0)
+            continue;
+        QString name = names[i].toLower();
+        name.remove(QLatin1Char(' '));
+        if (name.isEmpty() || name.size() > 40)
+            continue;
+        const int distance = name.startsWith(target) ? 1 : EditDistance(name, target);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The header's names as the reader found them: "Round", "Category", "Notes".
+QString HeaderAsRead(const QStringList &names)
+{
+    constexpr int kShown = 10;
+    QStringList shown;
+    for (const QString &name : names.mid(0, kShown))
+        shown << Quoted(name.trimmed().left(40));
+    if (names.size() > kShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
 // One data row, its cells checked.
 struct Entry {
     int row = 0;
     int round = 0;         // 0, 1, or kFinalRoundIndex
     int categorySlot = -1; // from Column, -1 when not given
     int pairSlot = -1;     // from Row, -1 when not given
-    QString title, answer, question, picture;
-    Cell roundCell, categoryCell, columnCell, rowCell, answerCell, questionCell, pictureCell;
+    QString title, answer, question, picture, audio, video;
+    Cell roundCell, categoryCell, columnCell, rowCell, answerCell, questionCell, pictureCell, audioCell, videoCell;
 };
 
 // Where each text of the set came from, for the length check.
 struct Origins {
     Cell description;
     std::array<std::array<Cell, 6>, 3> titles{};
-    std::array<std::array<std::array<Cell, 5>, 6>, 3> answers{}, questions{}, pictures{};
+    std::array<std::array<std::array<Cell, 5>, 6>, 3> answers{}, questions{}, pictures{}, audios{}, videos{};
 };
 
 class Reader {
@@ -220,6 +262,7 @@ public:
         readHeader();
         if (problems_.any())
             return finish();
+        readBrokenText();
         readSettings();
         readEntries();
         assign();
@@ -275,16 +318,27 @@ private:
             index_[kind] = i;
         }
         QStringList missing;
+        QList<int> misspelt; // header columns already named as a missing column's misspelling
         for (const Column kind : kRequired) {
-            if (index_[kind] < 0)
+            if (index_[kind] >= 0)
+                continue;
+            const int column = MisspeltColumn(names, kColumnNames[kind], misspelt);
+            if (column < 0) {
                 missing << Quoted(kColumnNames[kind]);
+                continue;
+            }
+            misspelt << column;
+            problems_.add({header_.row, column + 1}, QString(),
+                          QStringLiteral("the header has no %1 column: is %2 here meant to be %1?")
+                              .arg(Quoted(kColumnNames[kind]), Quoted(names[column].trimmed())));
         }
         if (!missing.isEmpty()) {
             const QString what = missing.size() == 1 ? QStringLiteral("the header has no %1 column")
                                                      : QStringLiteral("the header has no columns %1");
-            problems_.add({header_.row, int(names.size()) + 1}, QString(),
+            problems_.add({header_.row, 0}, QString(),
                           what.arg(missing.join(QStringLiteral(", "))) +
-                              QStringLiteral("; it needs Round, Category, Answer and Question"));
+                              QStringLiteral("; it needs Round, Category, Answer and Question, and reads ") +
+                              HeaderAsRead(names));
         }
     }
 
@@ -356,6 +410,37 @@ private:
         return true;
     }
 
+    // A clip's value: the picture's path rules, then the part to play.
+    bool checkClip(const QString &value, Cell cell, ClipKind kind)
+    {
+        if (value.isEmpty())
+            return true;
+        const ClipCheck check = CheckClipValue(value);
+        if (check.ok())
+            return true;
+        const QString which = kind == ClipKind::Video ? QStringLiteral("video") : QStringLiteral("audio clip");
+        if (check.problem == ClipProblem::NoClip)
+            add(cell, QStringLiteral("the %1 names no file: write its path before the \"#\"").arg(which));
+        else
+            add(cell, QStringLiteral("the %1 cannot be used: ").arg(which) +
+                          ClipProblemText(check.problem, kind, check.fragment));
+        return false;
+    }
+
+    // Fields of the set whose bytes are not the UTF-8 of the rest of the file.
+    void readBrokenText()
+    {
+        for (const CsvPlace &place : split_.brokenText) {
+            const QString text = QStringLiteral("some letters of this text are broken (bytes that are not UTF-8, as "
+                                                "the rest of the file is): type them again, or save the sheet again "
+                                                "as CSV UTF-8");
+            if (place.row < header_.row && place.column == 2) // a setting's value
+                problems_.add({place.row, place.column}, QString(), text);
+            else if (place.row > header_.row && !nameOf(place.column).isEmpty())
+                add({place.row, place.column}, text);
+        }
+    }
+
     void readEntries()
     {
         bool afterHeader = false;
@@ -376,6 +461,8 @@ private:
             good = text(record, kAnswer, entry.answer, entry.answerCell) && good;
             good = text(record, kQuestion, entry.question, entry.questionCell) && good;
             good = text(record, kPicture, entry.picture, entry.pictureCell) && good;
+            good = text(record, kAudio, entry.audio, entry.audioCell) && good;
+            good = text(record, kVideo, entry.video, entry.videoCell) && good;
             if (!good) {
                 droppedRows_ = true;
                 continue;
@@ -419,6 +506,14 @@ private:
                 problem != PictureProblem::None && problem != PictureProblem::NoPicture) {
                 add(entry.pictureCell, QStringLiteral("the picture cannot be used: ") + PictureProblemText(problem));
                 good = false;
+            }
+            good = checkClip(entry.audio, entry.audioCell, ClipKind::Audio) && good;
+            if (final && !entry.video.isEmpty()) {
+                add(entry.videoCell, QStringLiteral("the final has no video: leave its Video empty (the final keeps "
+                                                    "its picture and thinking music)"));
+                good = false;
+            } else {
+                good = checkClip(entry.video, entry.videoCell, ClipKind::Video) && good;
             }
             if (!final && entry.title.isEmpty() && entry.categorySlot < 0) {
                 add(entry.categoryCell,
@@ -471,10 +566,12 @@ private:
         last.Answers[0] = final.answer;
         last.Questions[0] = final.question;
         last.Pictures[0] = final.picture;
+        last.AudioClips[0] = final.audio;
         origins_.titles[kFinalRoundIndex][0] = final.categoryCell;
         origins_.answers[kFinalRoundIndex][0][0] = final.answerCell;
         origins_.questions[kFinalRoundIndex][0][0] = final.questionCell;
         origins_.pictures[kFinalRoundIndex][0][0] = final.pictureCell;
+        origins_.audios[kFinalRoundIndex][0][0] = final.audioCell;
     }
 
     void assignRound(int r, const QList<const Entry *> &rows)
@@ -577,9 +674,13 @@ private:
             category.Answers[j] = entry->answer;
             category.Questions[j] = entry->question;
             category.Pictures[j] = entry->picture;
+            category.AudioClips[j] = entry->audio;
+            category.VideoClips[j] = entry->video;
             origins_.answers[r][c][j] = entry->answerCell;
             origins_.questions[r][c][j] = entry->questionCell;
             origins_.pictures[r][c][j] = entry->pictureCell;
+            origins_.audios[r][c][j] = entry->audioCell;
+            origins_.videos[r][c][j] = entry->videoCell;
         };
         const QString which = QStringLiteral("%1 in round %2").arg(Quoted(title)).arg(r + 1);
         for (const Entry *entry : rows) {
@@ -633,6 +734,8 @@ private:
                     check(category.Answers[j], origins_.answers[r][c][j], text);
                     check(category.Questions[j], origins_.questions[r][c][j], text);
                     check(category.Pictures[j], origins_.pictures[r][c][j], text);
+                    check(category.AudioClips[j], origins_.audios[r][c][j], text);
+                    check(category.VideoClips[j], origins_.videos[r][c][j], text);
                 }
             }
         }
@@ -677,18 +780,36 @@ QString CsvProblem::message() const
 
 CsvReadResult ParseCsvSet(QByteArrayView bytes, const std::optional<QString> &description)
 {
-    const Decoded decoded = Decode(bytes);
+    CsvReadResult result;
+    if (const QString problem = CsvFileKindProblem(SniffCsvFileKind(bytes)); !problem.isEmpty()) {
+        result.problems.append({0, 0, QString(), problem});
+        return result;
+    }
+    const CsvText decoded = DecodeCsvText(bytes);
     // The separator is the one that makes sense of the header: "," unless ";"
     // names more of the known columns.
     CsvRecords split = SplitCsvRecords(decoded.bytes, ',', decoded.utf8);
-    const int commaScore = HeaderScore(split);
-    if (commaScore < int(kRequired.size())) {
+    int score = HeaderScore(split);
+    if (score < int(kRequired.size())) {
         CsvRecords semicolons = SplitCsvRecords(decoded.bytes, ';', decoded.utf8);
-        if (HeaderScore(semicolons) > commaScore)
+        if (const int semicolonScore = HeaderScore(semicolons); semicolonScore > score) {
             split = std::move(semicolons);
+            score = semicolonScore;
+        }
+    }
+    if (score < int(kRequired.size())) {
+        // Tabs are what a sheet's "Text" and "Unicode Text" give, and pasted cells.
+        const CsvRecords tabs = SplitCsvRecords(decoded.bytes, '\t', decoded.utf8);
+        if (HeaderScore(tabs) > score) {
+            result.problems.append({FindHeader(tabs)->row, 0, QString(),
+                                    QStringLiteral("the columns are separated by tabs (as a sheet saved as \"Text\" "
+                                                   "or \"Unicode Text\" has them), not by commas: save the sheet as "
+                                                   "CSV (") +
+                                        HowToSaveAsCsv() + QLatin1Char(')')});
+            return result;
+        }
     }
 
-    CsvReadResult result;
     if (split.failed) {
         // What follows a syntax error cannot be known, so it is the one problem.
         result.problems.append({split.errorRow, split.errorColumn, QString(), split.errorText});
@@ -725,8 +846,12 @@ CsvReadResult ReadCsvSet(const QString &path, const std::optional<QString> &desc
                                .arg(path, QString::fromStdString(std::generic_category().message(error))));
     }
     const QByteArray bytes = file.read(kCsvSizeLimit + 1);
-    if (bytes.size() > kCsvSizeLimit)
+    if (bytes.size() > kCsvSizeLimit) {
+        // A large workbook is better told as what it is.
+        if (const QString problem = CsvFileKindProblem(SniffCsvFileKind(bytes)); !problem.isEmpty())
+            return fileProblem(problem);
         return fileProblem(QStringLiteral("%1 is larger than 4 MB; a question set's CSV is far smaller").arg(path));
+    }
     if (file.error() != QFileDevice::NoError)
         return fileProblem(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return ParseCsvSet(bytes, description);
@@ -745,14 +870,19 @@ QByteArray CsvSetBytes(const QuestionSet &set)
     // Column only when the titles cannot tell the categories apart.
     bool needColumn = false;
     bool needPicture = !final.Pictures[0].isEmpty();
+    bool needAudio = !final.AudioClips[0].isEmpty();
+    bool needVideo = false; // the final has none
     for (int r = 0; r < rounds; ++r) {
         for (int c = 0; c < counts[r]; ++c) {
             const CategoryEntry &category = set.Categories[r][c];
             needColumn = needColumn || category.Title.isEmpty();
             for (int other = 0; other < c; ++other)
                 needColumn = needColumn || set.Categories[r][other].Title == category.Title;
-            for (const QString &picture : category.Pictures)
-                needPicture = needPicture || !picture.isEmpty();
+            for (int j = 0; j < 5; ++j) {
+                needPicture = needPicture || !category.Pictures[j].isEmpty();
+                needAudio = needAudio || !category.AudioClips[j].isEmpty();
+                needVideo = needVideo || !category.VideoClips[j].isEmpty();
+            }
         }
     }
 
@@ -766,29 +896,36 @@ QByteArray CsvSetBytes(const QuestionSet &set)
     header << kColumnNames[kCategory] << kColumnNames[kRow] << kColumnNames[kAnswer] << kColumnNames[kQuestion];
     if (needPicture)
         header << kColumnNames[kPicture];
+    if (needAudio)
+        header << kColumnNames[kAudio];
+    if (needVideo)
+        header << kColumnNames[kVideo];
     lines << header.join(comma);
 
     const auto row = [&](const QString &round, const QString &column, const QString &title, const QString &pair,
-                         const QString &answer, const QString &question, const QString &picture) {
+                         const CategoryEntry &entry, int j) {
         QStringList fields{round};
         if (needColumn)
             fields << column;
-        fields << field(title) << pair << field(answer) << field(question);
+        fields << field(title) << pair << field(entry.Answers[j]) << field(entry.Questions[j]);
         if (needPicture)
-            fields << field(picture);
+            fields << field(entry.Pictures[j]);
+        if (needAudio)
+            fields << field(entry.AudioClips[j]);
+        if (needVideo)
+            fields << field(&entry == &final ? QString() : entry.VideoClips[j]);
         lines << fields.join(comma);
     };
     for (int r = 0; r < rounds; ++r) {
         for (int c = 0; c < counts[r]; ++c) {
             const CategoryEntry &category = set.Categories[r][c];
             for (int j = 0; j < 5; ++j) {
-                row(QString::number(r + 1), QString::number(c + 1), category.Title, QString::number(j + 1),
-                    category.Answers[j], category.Questions[j], category.Pictures[j]);
+                row(QString::number(r + 1), QString::number(c + 1), category.Title, QString::number(j + 1), category,
+                    j);
             }
         }
     }
-    row(QStringLiteral("Final"), QString(), final.Title, QString(), final.Answers[0], final.Questions[0],
-        final.Pictures[0]);
+    row(QStringLiteral("Final"), QString(), final.Title, QString(), final, 0);
 
     // The byte-order mark tells spreadsheets that the file is UTF-8.
     return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();

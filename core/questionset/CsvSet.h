@@ -5,9 +5,10 @@
 // first column, the value in the second), then a header row that names the
 // columns, in any order and letter case: Round (1, 2 or Final), Category (the
 // title), Answer (the clue), Question (the reply), and optionally Row (1 to 5,
-// the clue's row on the board), Column (1 to 6, the category's column) and
-// Picture (the clue's picture, relative to the set file's folder). Other
-// columns are ignored.
+// the clue's row on the board), Column (1 to 6, the category's column),
+// Picture (the clue's picture, relative to the set file's folder), Audio and
+// Video (its clips, the same way, with the part to play after "#"; no video
+// for the final). Other columns are ignored.
 //
 // Rows of one round with the same title form one category, in the order the
 // titles first appear; a row with a Column belongs to that column's category.
@@ -53,7 +54,9 @@ struct CsvReadResult {
 
 // The set held by CSV bytes: UTF-8 (with or without its byte-order mark),
 // UTF-16 with its byte-order mark, else Windows-1252; fields separated by ","
-// or ";", whichever the header row uses. The set starts from the new-set
+// or ";", whichever the header row uses. Bytes that are not UTF-8 in a file
+// of UTF-8 are a problem of their cell; a workbook, UTF-16 without its mark
+// or tab-separated text is one problem that says how to save a CSV file. The set starts from the new-set
 // state; a given `description` takes the place of the file's #description.
 CsvReadResult ParseCsvSet(QByteArrayView bytes, const std::optional<QString> &description = std::nullopt);
 
@@ -65,10 +68,11 @@ CsvReadResult ReadCsvSet(const QString &path, const std::optional<QString> &desc
 // fields. First "#description" and "#timer" (a timer outside 5..60 is written
 // as 20, as the editor reads it), then Round, Category, Row, Answer, Question,
 // with Column when a round has two categories of the same title or one
-// without a title, and Picture when some clue has a picture; then five rows
-// for each category shown (empty texts included) and the final's row. Texts
-// that start with "=", "+", "-" or "@" (after any "'") get one "'" in front.
-// ParseCsvSet gives back every text, count and picture these bytes hold.
+// without a title, and Picture, Audio and Video when some clue has one of
+// them; then five rows for each category shown (empty texts included) and
+// the final's row. Texts that start with "=", "+", "-" or "@" (after any "'")
+// get one "'" in front.
+// ParseCsvSet gives back every text, count, picture and clip these bytes hold.
 QByteArray CsvSetBytes(const QuestionSet &set);
 
 // Writes CsvSetBytes(set) to `path` safely: into a new file beside it, then

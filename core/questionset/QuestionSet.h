@@ -8,13 +8,16 @@
 namespace pryx {
 
 // One category: its title and five answer/question pairs, each of which may
-// carry a picture (a path relative to the set file's folder; empty for none).
-// In the final round only index 0 of the pairs is used.
+// carry a picture, an audio clip and a video clip (paths relative to the set
+// file's folder, a clip's with the part to play after "#"; empty for none).
+// In the final round only index 0 of the pairs is used, and it has no video.
 struct CategoryEntry {
     QString Title;
     std::array<QString, 5> Answers;
     std::array<QString, 5> Questions;
     std::array<QString, 5> Pictures;
+    std::array<QString, 5> AudioClips;
+    std::array<QString, 5> VideoClips;
 
     bool operator==(const CategoryEntry &) const = default;
 };

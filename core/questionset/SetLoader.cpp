@@ -10,6 +10,8 @@ namespace {
 const QString kNothing = QStringLiteral("Nothing");
 const QString kNoneMark = QStringLiteral("-> NONE <-");
 const QString kPictureKey = QStringLiteral("Picture");
+const QString kAudioKey = QStringLiteral("Audio");
+const QString kVideoKey = QStringLiteral("Video");
 
 struct PairKeys {
     QString answer;   // key that holds the clue
@@ -67,6 +69,8 @@ void ReadPairs(SetReader &reader, const PairKeys &keys, int roundNumber, int cou
             round[i].Answers[j] = reader.value(section, keys.answer + QString::number(j), kNothing);
             round[i].Questions[j] = reader.value(section, keys.question + QString::number(j), kNothing);
             round[i].Pictures[j] = reader.value(section, kPictureKey + QString::number(j), QString());
+            round[i].AudioClips[j] = reader.value(section, kAudioKey + QString::number(j), QString());
+            round[i].VideoClips[j] = reader.value(section, kVideoKey + QString::number(j), QString());
         }
     }
 }
@@ -100,6 +104,8 @@ void ReadPairsAsWritten(const ProfileSnapshot &file, const PairKeys &keys, int r
             round[i].Answers[j] = ValueAsWritten(file, section, keys.answer + number, kNothing);
             round[i].Questions[j] = ValueAsWritten(file, section, keys.question + number, kNothing);
             round[i].Pictures[j] = ValueAsWritten(file, section, kPictureKey + number, QString());
+            round[i].AudioClips[j] = ValueAsWritten(file, section, kAudioKey + number, QString());
+            round[i].VideoClips[j] = ValueAsWritten(file, section, kVideoKey + number, QString());
         }
     }
 }
@@ -164,6 +170,7 @@ int LoadSetFile(const ProfileSnapshot &snapshot, bool legacy, QuestionSet &set)
     last.Answers[0] = reader.value(final, keys.answer, kNothing);
     last.Questions[0] = reader.value(final, keys.question, kNothing);
     last.Pictures[0] = reader.value(final, kPictureKey, QString());
+    last.AudioClips[0] = reader.value(final, kAudioKey, QString());
     return reader.keysFound;
 }
 
@@ -220,6 +227,7 @@ QuestionSet ReadSetAsWritten(const QString &path)
     last.Answers[0] = ValueAsWritten(file, final, keys.answer, kNothing);
     last.Questions[0] = ValueAsWritten(file, final, keys.question, kNothing);
     last.Pictures[0] = ValueAsWritten(file, final, kPictureKey, QString());
+    last.AudioClips[0] = ValueAsWritten(file, final, kAudioKey, QString());
     return set;
 }
 

@@ -21,7 +21,8 @@ int16_t EditorTimerValue(const QString &timerText);
 // at `path` with the editor's loading rules (every lookup a ReadProfileValue).
 // A path ending in ".TQA" (any case) is read with the older format's keys:
 // "Question" j holds the clue and "Answer" j the reply. A clue's picture is
-// the value of "Picture" j (in "[Final]", "Picture"); empty when missing. The
+// the value of "Picture" j (in "[Final]", "Picture"), its clips those of
+// "Audio" j and "Video" j (the final has "Audio" only); empty when missing. The
 // file is read once, whole (ProfileSnapshot), so a file replaced meanwhile
 // never mixes versions.
 void LoadSetFile(const QString &path, QuestionSet &set);

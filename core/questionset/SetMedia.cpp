@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,27 +133,41 @@ bool InPictureFolderOf(const QString &value, const QString &setFilePath)
     return !setFilePath.isEmpty() && value.startsWith(PictureFolderName(setFilePath) + QLatin1Char('/'));
 }
 
-// The value, read from `target`, finds the file `resolved` that it finds from
+// The path, read from `target`, finds the file `resolved` that it finds from
 // `base`, and does not lie in the old picture folder that the target leaves
 // behind.
-bool FindsTheSameFrom(const QString &value, const QString &base, const QString &target, const QString &resolved)
+bool FindsTheSameFrom(const QString &path, const QString &base, const QString &target, const QString &resolved,
+                      MediaKind kind)
 {
-    if (InPictureFolderOf(value, base) && !SamePictureFolder(base, target))
+    if (InPictureFolderOf(path, base) && !SamePictureFolder(base, target))
         return false;
-    const PictureLocation there = ResolveCluePicture(target, value);
+    const MediaFileLocation there = ResolveMediaFile(target, path, MediaSizeLimit(kind));
     return there.ok() && there.path == resolved;
 }
 
-// A usable name for a picture whose own name cannot go into the folder.
-QString FallbackName(const QString &name)
+QString GenericName(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::Audio:
+        return QStringLiteral("audio");
+    case MediaKind::Video:
+        return QStringLiteral("video");
+    case MediaKind::Picture:
+        break;
+    }
+    return QStringLiteral("picture");
+}
+
+// A usable name for a file whose own name cannot go into the folder.
+QString FallbackName(const QString &name, MediaKind kind)
 {
     const QString suffix = QFileInfo(name).suffix();
-    const QString withSuffix = QStringLiteral("picture.") + suffix;
-    return !suffix.isEmpty() && IsSafePictureFileName(withSuffix) ? withSuffix : QStringLiteral("picture");
+    const QString withSuffix = GenericName(kind) + QLatin1Char('.') + suffix;
+    return !suffix.isEmpty() && IsSafeMediaFileName(withSuffix, kind) ? withSuffix : GenericName(kind);
 }
 
 // "flag.png", then "flag-2.png", "flag-3.png"... until one is not taken.
-QString FreeName(const QString &name, const QSet<QString> &taken)
+QString FreeName(const QString &name, const QSet<QString> &taken, MediaKind kind)
 {
     if (!taken.contains(name))
         return name;
@@ -165,11 +180,11 @@ QString FreeName(const QString &name, const QSet<QString> &taken)
         do { // a long name gives up letters of its stem for the number
             candidate = QStringLiteral("%1-%2%3").arg(shortened).arg(n).arg(suffix);
             shortened.chop(1);
-        } while (!IsSafePictureFileName(candidate) && !shortened.isEmpty());
-        if (!taken.contains(candidate) && IsSafePictureFileName(candidate))
+        } while (!IsSafeMediaFileName(candidate, kind) && !shortened.isEmpty());
+        if (!taken.contains(candidate) && IsSafeMediaFileName(candidate, kind))
             return candidate;
         if (n > 100000)
-            return QStringLiteral("picture-%1").arg(n);
+            return GenericName(kind) + QStringLiteral("-%1").arg(n);
     }
 }
 
@@ -215,6 +230,63 @@ const QString &PictureOf(const QuestionSet &set, const ClueSlot &slot)
     return set.Categories[size_t(slot.round)][size_t(slot.category)].Pictures[size_t(slot.pair)];
 }
 
+bool HoldsMedia(const ClueSlot &slot, MediaKind kind)
+{
+    return !(kind == MediaKind::Video && slot.round == kFinalRoundIndex);
+}
+
+QString &MediaValueOf(QuestionSet &set, const ClueSlot &slot, MediaKind kind)
+{
+    CategoryEntry &entry = set.Categories[size_t(slot.round)][size_t(slot.category)];
+    switch (kind) {
+    case MediaKind::Audio:
+        return entry.AudioClips[size_t(slot.pair)];
+    case MediaKind::Video:
+        return entry.VideoClips[size_t(slot.pair)];
+    case MediaKind::Picture:
+        break;
+    }
+    return entry.Pictures[size_t(slot.pair)];
+}
+
+const QString &MediaValueOf(const QuestionSet &set, const ClueSlot &slot, MediaKind kind)
+{
+    return MediaValueOf(const_cast<QuestionSet &>(set), slot, kind);
+}
+
+QString MediaPathOf(const QString &value, MediaKind kind)
+{
+    return kind == MediaKind::Picture ? value : SplitClipValue(value).path;
+}
+
+qint64 MediaSizeLimit(MediaKind kind)
+{
+    return kind == MediaKind::Picture ? kPictureSizeLimit : ClipSizeLimit(ClipKindOf(kind));
+}
+
+QMap<ClueSlot, QString> &HeldPictures::waitingFor(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::Audio:
+        return waitingAudio;
+    case MediaKind::Video:
+        return waitingVideo;
+    case MediaKind::Picture:
+        break;
+    }
+    return waiting;
+}
+
+const QMap<ClueSlot, QString> &HeldPictures::waitingFor(MediaKind kind) const
+{
+    return const_cast<HeldPictures *>(this)->waitingFor(kind);
+}
+
+bool IsSafeMediaFileName(const QString &name, MediaKind kind)
+{
+    return IsSafePictureFileName(name) && (kind == MediaKind::Picture || !name.contains(QLatin1Char('#')));
+}
+
 bool IsSafePictureFileName(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name != name.trimmed())
@@ -237,7 +309,7 @@ QString PictureValueIn(const QString &setFilePath, const QString &fileName)
     return PictureFolderName(setFilePath) + QLatin1Char('/') + fileName;
 }
 
-bool SameFileContents(const QString &a, const QString &b)
+bool SameFileContents(const QString &a, const QString &b, qint64 sizeLimit)
 {
     struct stat infoA {};
     struct stat infoB {};
@@ -247,7 +319,7 @@ bool SameFileContents(const QString &a, const QString &b)
         return false;
     if (infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino)
         return true;
-    if (infoA.st_size != infoB.st_size || infoA.st_size > kPictureSizeLimit)
+    if (infoA.st_size != infoB.st_size || infoA.st_size > sizeLimit)
         return false;
     QByteArray chunkA(kChunk, Qt::Uninitialized);
     QByteArray chunkB(kChunk, Qt::Uninitialized);
@@ -262,7 +334,8 @@ bool SameFileContents(const QString &a, const QString &b)
     return true;
 }
 
-WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFilePath, const QString &fileName)
+WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFilePath, const QString &fileName,
+                                  qint64 sizeLimit)
 {
     if (!IsSafePictureFileName(fileName) || setFilePath.isEmpty())
         return Failure(EINVAL);
@@ -270,7 +343,7 @@ WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFileP
     Fd in(OpenOrdinaryFile(source, sourceInfo));
     if (!in.ok())
         return Failure(errno);
-    if (sourceInfo.st_size > kPictureSizeLimit)
+    if (sourceInfo.st_size > sizeLimit)
         return Failure(EFBIG);
 
     // The folder is opened once, refusing a link, and every file is made
@@ -321,7 +394,7 @@ WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFileP
         if (n == 0)
             break;
         copied += n;
-        if (copied > kPictureSizeLimit) { // it grew since it was checked
+        if (copied > sizeLimit) { // it grew since it was checked
             done = false;
             error = EFBIG;
             break;
@@ -354,42 +427,85 @@ WriteResult CopyIntoPictureFolder(const QString &source, const QString &setFileP
 
 PictureLocation LocateChosenPicture(const QString &path)
 {
-    PictureLocation location;
-    if (path.isEmpty())
-        return location;
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    struct stat info {};
-    if (resolved.isEmpty() || ::stat(QFile::encodeName(resolved).constData(), &info) != 0) {
-        location.problem = errno == EACCES ? PictureProblem::Unreadable : PictureProblem::Missing;
+    const MediaFileLocation file = LocateChosenFile(path, kPictureSizeLimit);
+    return {PictureProblemOf(file.problem), file.path};
+}
+
+MediaFileLocation LocateMediaFile(const QuestionSet &set, const HeldMedia &held, const ClueSlot &slot, MediaKind kind)
+{
+    const qint64 limit = MediaSizeLimit(kind);
+    const QMap<ClueSlot, QString> &waiting = held.waitingFor(kind);
+    if (const auto file = waiting.constFind(slot); file != waiting.constEnd())
+        return LocateChosenFile(*file, limit);
+    const QString path = MediaPathOf(MediaValueOf(set, slot, kind), kind);
+    if (!path.isEmpty() && held.base.isEmpty()) {
+        // Without a file there is no folder to start from.
+        MediaFileLocation location;
+        const MediaFileProblem form = CheckMediaPath(path);
+        location.problem = form == MediaFileProblem::None ? MediaFileProblem::Missing : form;
         return location;
     }
-    if (!S_ISREG(info.st_mode))
-        location.problem = PictureProblem::NotAFile;
-    else if (info.st_size > kPictureSizeLimit)
-        location.problem = PictureProblem::TooLarge;
-    else if (::access(QFile::encodeName(resolved).constData(), R_OK) != 0)
-        location.problem = PictureProblem::Unreadable;
-    else
-        location.problem = PictureProblem::None;
-    if (location.ok())
-        location.path = resolved;
-    return location;
+    return ResolveMediaFile(held.base, path, limit);
 }
 
 PictureLocation LocatePicture(const QuestionSet &set, const HeldPictures &held, const ClueSlot &slot)
 {
-    if (const auto waiting = held.waiting.constFind(slot); waiting != held.waiting.constEnd())
-        return LocateChosenPicture(*waiting);
-    const QString &value = PictureOf(set, slot);
-    if (!value.isEmpty() && held.base.isEmpty()) {
-        // Without a file there is no folder to start from.
-        PictureLocation location;
-        location.problem =
-            CheckPictureValue(value) == PictureProblem::None ? PictureProblem::Missing : CheckPictureValue(value);
-        return location;
-    }
-    return ResolveCluePicture(held.base, value);
+    const MediaFileLocation file = LocateMediaFile(set, held, slot, MediaKind::Picture);
+    return {PictureProblemOf(file.problem), file.path};
 }
+
+OpenedClip OpenHeldClip(const QuestionSet &set, const HeldMedia &held, const ClueSlot &slot, ClipKind kind)
+{
+    const MediaKind media = kind == ClipKind::Video ? MediaKind::Video : MediaKind::Audio;
+    const QString &value = MediaValueOf(set, slot, media);
+    const QMap<ClueSlot, QString> &waiting = held.waitingFor(media);
+    if (const auto file = waiting.constFind(slot); file != waiting.constEnd()) {
+        const ClipCheck part = CheckClipPart(value); // the value keeps only its "#" part
+        OpenedClip clip;
+        clip.kind = kind;
+        if (!part.ok()) {
+            clip.problem = part.problem;
+            clip.fragment = part.fragment;
+            return clip;
+        }
+        return OpenChosenClip(*file, part.part, kind);
+    }
+    if (!value.isEmpty() && held.base.isEmpty()) {
+        OpenedClip clip;
+        clip.kind = kind;
+        const ClipCheck check = CheckClipValue(value);
+        clip.problem = check.ok() ? ClipProblem::Missing : check.problem;
+        clip.fragment = check.fragment;
+        return clip;
+    }
+    return OpenClueClip(held.base, value, kind);
+}
+
+namespace {
+
+// What a save does with one file of one clue.
+struct Moving {
+    MediaFileLocation location;
+    QString fragment; // a clip's "#" part, with its "#"; empty for none
+};
+
+// The "#" part of a clip's value, with its "#".
+QString FragmentSuffix(const QString &value, MediaKind kind)
+{
+    if (kind == MediaKind::Picture)
+        return {};
+    const qsizetype hash = value.indexOf(QLatin1Char('#'));
+    return hash < 0 ? QString() : value.mid(hash);
+}
+
+bool IsUsable(const QString &path, MediaKind kind, const std::function<bool(const QString &)> &isPicture)
+{
+    if (kind == MediaKind::Picture)
+        return isPicture(path);
+    return OpenChosenClip(path, {}, ClipKindOf(kind)).ok();
+}
+
+} // namespace
 
 PictureCarry PlanPictureCarry(const QuestionSet &set, const HeldPictures &held, const QString &target,
                               const std::function<bool(const QString &)> &isPicture)
@@ -402,92 +518,123 @@ PictureCarry PlanPictureCarry(const QuestionSet &set, const HeldPictures &held, 
 
     // First the values that stay: their names in the target's folder are taken.
     QSet<QString> taken;
-    QMap<ClueSlot, PictureLocation> moving;
-    for (const ClueSlot &slot : AllClues()) {
-        const QString &value = PictureOf(set, slot);
-        const bool waiting = held.waiting.contains(slot);
-        if (!waiting && value.isEmpty())
-            continue;
-        const PictureLocation location = LocatePicture(set, held, slot);
-        const bool stays = !waiting && (!location.ok() || FindsTheSameFrom(value, held.base, target, location.path));
-        if (stays) {
-            if (InPictureFolderOf(value, target) && !value.mid(PictureFolderName(target).size() + 1).contains(u'/'))
-                taken.insert(LastPart(value));
-            continue;
+    QMap<MediaSlot, Moving> moving;
+    for (const MediaKind kind : kMediaKinds) {
+        const QMap<ClueSlot, QString> &waitingFiles = held.waitingFor(kind);
+        for (const ClueSlot &slot : AllClues()) {
+            if (!HoldsMedia(slot, kind))
+                continue;
+            const QString &value = MediaValueOf(set, slot, kind);
+            const QString path = MediaPathOf(value, kind);
+            const bool waiting = waitingFiles.contains(slot);
+            if (!waiting && path.isEmpty())
+                continue;
+            const MediaFileLocation location = LocateMediaFile(set, held, slot, kind);
+            const bool stays =
+                !waiting && (!location.ok() || FindsTheSameFrom(path, held.base, target, location.path, kind));
+            if (stays) {
+                if (InPictureFolderOf(path, target) && !path.mid(PictureFolderName(target).size() + 1).contains(u'/'))
+                    taken.insert(LastPart(path));
+                continue;
+            }
+            moving.insert({slot, kind}, {location, FragmentSuffix(value, kind)});
         }
-        moving.insert(slot, location);
     }
 
     QMap<QString, QString> nameOfSource;
     const QString targetFolder = PictureFolderPath(target);
     for (auto it = moving.cbegin(); it != moving.cend(); ++it) {
-        const ClueSlot &slot = it.key();
-        const PictureLocation &location = it.value();
-        const auto waiting = held.waiting.constFind(slot);
-        const bool isWaiting = waiting != held.waiting.constEnd();
-        QString &value = PictureOf(carry.set, slot);
+        const ClueSlot &slot = it.key().clue;
+        const MediaKind kind = it.key().kind;
+        const MediaFileLocation &location = it.value().location;
+        const QString &fragment = it.value().fragment;
+        const QMap<ClueSlot, QString> &waitingFiles = held.waitingFor(kind);
+        const auto waiting = waitingFiles.constFind(slot);
+        const bool isWaiting = waiting != waitingFiles.constEnd();
+        QString &value = MediaValueOf(carry.set, slot, kind);
         if (!writtenSet.contains(slot)) {
-            // Not written now: the picture waits as its file for a later save.
+            // Not written now: the file waits as itself for a later save.
             if (isWaiting || location.ok()) {
-                carry.held.waiting.insert(slot, isWaiting ? *waiting : location.path);
-                value.clear();
+                carry.held.waitingFor(kind).insert(slot, isWaiting ? *waiting : location.path);
+                value = fragment;
             }
             continue;
         }
-        if (!location.ok() || !isPicture(location.path)) {
-            if (isWaiting) // a chosen file that is gone, or no picture: left out
+        if (!location.ok() || !IsUsable(location.path, kind, isPicture)) {
+            if (isWaiting) // a chosen file that is gone, or not of its kind: left out
                 value.clear();
-            continue; // a value beside the set that is no picture stays as it is, uncopied
+            continue; // a value beside the set that is not of its kind stays as it is, uncopied
         }
         QString name = nameOfSource.value(location.path);
         if (name.isEmpty()) {
-            const QString own = LastPart(isWaiting ? QFileInfo(*waiting).fileName() : PictureOf(set, slot));
-            name = FreeName(IsSafePictureFileName(own) ? own : FallbackName(own), taken);
+            const QString own =
+                LastPart(isWaiting ? QFileInfo(*waiting).fileName() : MediaPathOf(MediaValueOf(set, slot, kind), kind));
+            name = FreeName(IsSafeMediaFileName(own, kind) ? own : FallbackName(own, kind), taken, kind);
             taken.insert(name);
             nameOfSource.insert(location.path, name);
             const QString there = targetFolder + QLatin1Char('/') + name;
-            if (!SameFileContents(location.path, there)) {
-                carry.copies.append({location.path, name});
+            const qint64 limit = MediaSizeLimit(kind);
+            if (!SameFileContents(location.path, there, limit)) {
+                carry.copies.append({location.path, name, limit});
                 struct stat info {};
                 if (::lstat(QFile::encodeName(there).constData(), &info) == 0)
                     carry.replaced.append(name);
             }
         }
-        value = PictureValueIn(target, name);
+        value = PictureValueIn(target, name) + fragment;
     }
     return carry;
+}
+
+QuestionSet MediaSeenFrom(const QuestionSet &set, const HeldMedia &held, const QString &targetPath,
+                          QList<MediaSlot> *leftOut)
+{
+    QuestionSet seen = set;
+    const QString folder = CanonicalFolderOf(targetPath);
+    for (const ClueSlot &slot : WrittenClues(set)) {
+        for (const MediaKind kind : kMediaKinds) {
+            if (!HoldsMedia(slot, kind))
+                continue;
+            const bool waiting = held.waitingFor(kind).contains(slot);
+            QString &value = MediaValueOf(seen, slot, kind);
+            const QString path = MediaPathOf(value, kind);
+            const QString fragment = FragmentSuffix(value, kind);
+            if (!waiting && path.isEmpty())
+                continue;
+            const auto leaveOut = [&] {
+                value.clear();
+                if (leftOut)
+                    leftOut->append({slot, kind});
+            };
+            const MediaFileLocation location = LocateMediaFile(set, held, slot, kind);
+            if (!location.ok()) {
+                if (waiting)
+                    leaveOut();
+                continue;
+            }
+            if (!waiting && ResolveMediaFile(targetPath, path, MediaSizeLimit(kind)).path == location.path)
+                continue; // the value finds the same file from there
+            const QString relative = folder.isEmpty() ? QString() : QDir(folder).relativeFilePath(location.path);
+            const bool fits = kind == MediaKind::Picture || !relative.contains(QLatin1Char('#'));
+            if (!relative.isEmpty() && !relative.startsWith(QLatin1String("../")) && fits &&
+                CheckMediaPath(relative) == MediaFileProblem::None) {
+                value = relative + fragment;
+                continue;
+            }
+            leaveOut();
+        }
+    }
+    return seen;
 }
 
 QuestionSet PicturesSeenFrom(const QuestionSet &set, const HeldPictures &held, const QString &targetPath,
                              QList<ClueSlot> *leftOut)
 {
-    QuestionSet seen = set;
-    const QString folder = CanonicalFolderOf(targetPath);
-    for (const ClueSlot &slot : WrittenClues(set)) {
-        const bool waiting = held.waiting.contains(slot);
-        QString &value = PictureOf(seen, slot);
-        if (!waiting && value.isEmpty())
-            continue;
-        const PictureLocation location = LocatePicture(set, held, slot);
-        if (!location.ok()) {
-            if (waiting) {
-                value.clear();
-                if (leftOut)
-                    leftOut->append(slot);
-            }
-            continue;
-        }
-        if (!waiting && ResolveCluePicture(targetPath, value).path == location.path)
-            continue; // the value finds the same file from there
-        const QString relative = folder.isEmpty() ? QString() : QDir(folder).relativeFilePath(location.path);
-        if (!relative.isEmpty() && !relative.startsWith(QLatin1String("../")) &&
-            CheckPictureValue(relative) == PictureProblem::None) {
-            value = relative;
-            continue;
-        }
-        value.clear();
-        if (leftOut)
-            leftOut->append(slot);
+    QList<MediaSlot> media;
+    const QuestionSet seen = MediaSeenFrom(set, held, targetPath, &media);
+    for (const MediaSlot &slot : std::as_const(media)) {
+        if (leftOut && slot.kind == MediaKind::Picture)
+            leftOut->append(slot.clue);
     }
     return seen;
 }

@@ -21,10 +21,14 @@ void AppendCategorySections(QStringList &lines, const std::array<CategoryEntry, 
         for (int j = 0; j < 5; ++j) {
             lines << QStringLiteral("Answer%1=").arg(j) + round[i].Answers[j];
             lines << QStringLiteral("Question%1=").arg(j) + round[i].Questions[j];
-            // Only a clue with a picture gets the key, so sets without
-            // pictures keep the bytes that older copies of the game read.
+            // Only a clue with a picture or a clip gets the key, so sets
+            // without them keep the bytes that older copies of the game read.
             if (!round[i].Pictures[j].isEmpty())
                 lines << QStringLiteral("Picture%1=").arg(j) + round[i].Pictures[j];
+            if (!round[i].AudioClips[j].isEmpty())
+                lines << QStringLiteral("Audio%1=").arg(j) + round[i].AudioClips[j];
+            if (!round[i].VideoClips[j].isEmpty())
+                lines << QStringLiteral("Video%1=").arg(j) + round[i].VideoClips[j];
         }
     }
 }
@@ -62,6 +66,9 @@ QStringList SetFileLines(const QuestionSet &set)
     lines << QStringLiteral("Question=") + final.Questions[0];
     if (!final.Pictures[0].isEmpty())
         lines << QStringLiteral("Picture=") + final.Pictures[0];
+    // The final has no video: its picture and thinking music stay.
+    if (!final.AudioClips[0].isEmpty())
+        lines << QStringLiteral("Audio=") + final.AudioClips[0];
     return lines;
 }
 

@@ -16,8 +16,9 @@ struct WriteResult {
 
 // The lines of a set file, in the order they are written (without line ends).
 // Entries beyond a round's CategoryCount, and round 2 while RoundCount is 1,
-// are not written. A clue's "Picture" key follows its "Question" key and is
-// written only when the clue has a picture.
+// are not written. A clue's "Picture", "Audio" and "Video" keys follow its
+// "Question" key in that order, each written only when the clue has one; the
+// final writes no "Video".
 QStringList SetFileLines(const QuestionSet &set);
 
 // The bytes of a set file: every line ends with CR LF, no byte-order mark.

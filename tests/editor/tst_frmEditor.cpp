@@ -123,6 +123,7 @@ private slots:
     void secondsField();
     void timerTypedJustBeforeACommandIsSaved();
     void secondsFieldLeftAfterADialog();
+    void destroyedWhileAFieldHasTheFocus();
     void fieldsStoreIntoTheShownCategory();
     void roundCountHidesAndRestoresRoundTwo();
     void categoryCountHidesAndRestoresCategories();
@@ -331,6 +332,19 @@ void tst_frmEditor::secondsFieldLeftAfterADialog()
     emit qApp->focusChanged(nullptr, editor.txtDesc);
     QCOMPARE(editor.txtSecs->text(), QStringLiteral("20"));
     QCOMPARE(editor.Set().Timer, int16_t(20));
+}
+
+// The focus leaving a field as the window goes must not reach the window's
+// own handlers (the sanitizer run catches a call into the half-destroyed one).
+void tst_frmEditor::destroyedWhileAFieldHasTheFocus()
+{
+    auto f = std::make_unique<EditorFixture>();
+    frmEditor &editor = f->openEditor();
+    QApplication::setActiveWindow(&editor);
+    editor.txtAnswer[2]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor.txtAnswer[2]);
+    f.reset(); // the navigator destroys the editor with its focused field
+    QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
 void tst_frmEditor::fieldsStoreIntoTheShownCategory()

@@ -104,6 +104,44 @@ private slots:
         QCOMPARE(ReadAll(existing), QByteArray("keep"));
     }
 
+    // Clips and their parts to play go through the sheet and back unchanged.
+    void clipsRoundTrip()
+    {
+        QTemporaryDir dir;
+        pryx::QuestionSet set = pryx::FullSampleSet();
+        set.Categories[0][0].AudioClips[0] = QStringLiteral("Full.media/theme.ogg#t=30,45");
+        set.Categories[1][5].VideoClips[4] = QStringLiteral("Full.media/parade.webm#t=,10");
+        set.Categories[pryx::kFinalRoundIndex][0].AudioClips[0] = QStringLiteral("Full.media/final.mp3");
+        const QString path = dir.filePath(QStringLiteral("Full.TQ2"));
+        QVERIFY(pryx::WriteFixtureSet(path, set));
+        const QString csv = dir.filePath(QStringLiteral("Full.csv"));
+        const QString back = dir.filePath(QStringLiteral("back.TQ2"));
+        QCOMPARE(RunTool({QStringLiteral("export-csv"), path, csv}).exitCode, 0);
+        const QByteArray sheet = ReadAll(csv);
+        QVERIFY(sheet.contains("\r\nRound,Category,Row,Answer,Question,Audio,Video\r\n"));
+        QVERIFY(sheet.contains(",\"Full.media/theme.ogg#t=30,45\",\r\n"));
+        const Run imported = RunTool({QStringLiteral("import-csv"), csv, back});
+        QCOMPARE(imported.err, QByteArray());
+        QCOMPARE(ReadAll(back), ReadAll(path));
+    }
+
+    void clipProblemsAreListed()
+    {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.csv"));
+        QVERIFY(WriteBytes(in, "Round,Category,Answer,Question,Audio,Video\r\n1,A,a,q,\"a.ogg#t=1:30,2:00\",\r\n"
+                               "Final,F,fa,fq,,f.webm\r\n"));
+        const Run run = RunTool({QStringLiteral("import-csv"), in, dir.filePath(QStringLiteral("out.TQ2"))});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("pryxsets: %1: row 2, column E (Audio): the audio clip cannot be used: give the start "
+                                "and end in seconds, such as \"#t=90,105\" for 1:30 to 1:45\n"
+                                "pryxsets: %1: row 3, column F (Video): the final has no video: leave its Video empty "
+                                "(the final keeps its picture and thinking music)\n"
+                                "pryxsets: nothing was written\n")
+                     .arg(in));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments"); // %1 in them is the scratch folder
@@ -168,6 +206,7 @@ private slots:
         QVERIFY(run.err.startsWith("Usage:\n"));
         QVERIFY(run.err.contains("pryxsets import-csv IN.csv OUT.TQ2 [--description TEXT]\n"));
         QVERIFY(run.err.contains("pryxsets export-csv IN.TQ2 OUT.csv\n"));
+        QVERIFY(run.err.contains("optionally Row, Column, Picture, Audio and Video)"));
     }
 };
 

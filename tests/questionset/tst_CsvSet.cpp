@@ -40,7 +40,8 @@ QStringList FolderEntries(const QString &path)
 }
 
 // The part of a set that its files hold, one short text: description, timer,
-// round count, then each category shown as Title{answer=question@picture|...}.
+// round count, then each category shown as
+// Title{answer=question@picture&A:audio&V:video|...}.
 QString Dump(const QuestionSet &set)
 {
     QStringList parts{QStringLiteral("D=") + set.Description, QStringLiteral("T=%1").arg(set.Timer),
@@ -51,6 +52,10 @@ QString Dump(const QuestionSet &set)
             QString clue = entry.Answers[j] + QLatin1Char('=') + entry.Questions[j];
             if (!entry.Pictures[j].isEmpty())
                 clue += QLatin1Char('@') + entry.Pictures[j];
+            if (!entry.AudioClips[j].isEmpty())
+                clue += QStringLiteral("&A:") + entry.AudioClips[j];
+            if (!entry.VideoClips[j].isEmpty())
+                clue += QStringLiteral("&V:") + entry.VideoClips[j];
             clues << clue;
         }
         return entry.Title + QLatin1Char('{') + clues.join(QLatin1Char('|')) + QLatin1Char('}');
@@ -265,6 +270,14 @@ private slots:
                                          "Final,F,fa,fq,./Quiz.media/f.svg\r\n")
                                   << QStringLiteral("D=;T=20;R=1;1:A{a=q@Quiz.media/flag.png|") + kEmptyPairs +
                                          QStringLiteral("};F:F{fa=fq@./Quiz.media/f.svg}");
+        QTest::newRow("clips") << QByteArray("Round,Category,Answer,Question,video,AUDIO\r\n"
+                                             "1,A,a,q,,\"Quiz.media/theme.ogg#t=30,45\"\r\n"
+                                             "1,A,b,q,\"Quiz.media/film.webm#t=npt:,10\",\r\n"
+                                             "1,A,c,q,\"Quiz.media/a, b.mp4\",\r\n"
+                                             "Final,F,fa,fq,,Quiz.media/final.mp3\r\n")
+                               << QStringLiteral("D=;T=20;R=1;1:A{a=q&A:Quiz.media/theme.ogg#t=30,45|"
+                                                 "b=q&V:Quiz.media/film.webm#t=npt:,10|c=q&V:Quiz.media/a, b.mp4|=|=};"
+                                                 "F:F{fa=fq&A:Quiz.media/final.mp3}");
         QTest::newRow("a defused formula gets its text back")
             << kHeader + "1,'=A,'+44,'-5\r\n1,'=A,'@x,'hello\r\n1,'=A,''=x, -1\r\n" + kFinalRow
             << QStringLiteral("D=;T=20;R=1;1:=A{+44=-5|@x='hello|'=x=-1|=|=};F:F{fa=fq}");
@@ -323,12 +336,12 @@ private slots:
                                                       "columns Round, Category, Answer and Question"};
         QTest::newRow("missing columns")
             << QByteArray("Round,Category,Notes\r\n1,A,x\r\n")
-            << QStringList{"row 1, column D: the header has no columns \"Answer\", \"Question\"; it needs Round, "
-                           "Category, Answer and Question"};
+            << QStringList{"row 1: the header has no columns \"Answer\", \"Question\"; it needs Round, Category, "
+                           "Answer and Question, and reads \"Round\", \"Category\", \"Notes\""};
         QTest::newRow("one column missing")
             << QByteArray("Round,Category,Answer,Notes\r\n")
-            << QStringList{"row 1, column E: the header has no \"Question\" column; it needs Round, Category, Answer "
-                           "and Question"};
+            << QStringList{"row 1: the header has no \"Question\" column; it needs Round, Category, Answer and "
+                           "Question, and reads \"Round\", \"Category\", \"Answer\", \"Notes\""};
         QTest::newRow("a column twice") << QByteArray("Round,Category,Answer,Question,answer\r\n")
                                         << QStringList{"row 1, column E (Answer): a second \"Answer\" column (the "
                                                        "first is column C)"};
@@ -415,6 +428,21 @@ private slots:
                            "separated by \"/\"",
                            "row 5, column E (Picture): the picture cannot be used: its path is absolute; a picture's "
                            "path starts in the set's folder"};
+        QTest::newRow("clips that cannot be used")
+            << QByteArray("Round,Category,Answer,Question,Audio,Video\r\n1,A,a,q,/music/a.ogg,\r\n"
+                          "1,A,a,q,,../film.mp4\r\n1,A,a,q,#t=1,\r\n1,A,a,q,\"a.ogg#t=45,30\",\r\n"
+                          "1,A,a,q,\"a.ogg#t=0,90\",\r\n1,A,a,q,a.ogg,b.webm\r\nFinal,F,fa,fq,,f.webm\r\n")
+            << QStringList{"row 2, column E (Audio): the audio clip cannot be used: its path is absolute; a clip's "
+                           "path starts in the set's folder",
+                           "row 3, column F (Video): the video cannot be used: its path climbs out of the set's "
+                           "folder with \"..\"",
+                           "row 4, column E (Audio): the audio clip names no file: write its path before the \"#\"",
+                           "row 5, column E (Audio): the audio clip cannot be used: the part ends before it starts: "
+                           "its end must come after its start",
+                           "row 6, column E (Audio): the audio clip cannot be used: the part lasts more than 60 "
+                           "seconds; a clip plays at most 60 seconds",
+                           "row 8, column F (Video): the final has no video: leave its Video empty (the final keeps "
+                           "its picture and thinking music)"};
         QTest::newRow("texts too long")
             << QByteArray("#description,") + QByteArray(2000, 'd') + "\r\n" + kHeader + "1," + QByteArray(2000, 't') +
                    ",a,q\r\n1," + QByteArray(2000, 't') + ",a," + QByteArray(1999, 'q') + "\r\n" + kFinalRow
@@ -560,6 +588,13 @@ private slots:
         pictures.Categories[1][5].Pictures[4] = QStringLiteral("Full.media/sub dir/b, \"c\".jpg");
         pictures.Categories[kFinalRoundIndex][0].Pictures[0] = QStringLiteral("Full.media/final.svg");
         QTest::newRow("pictures") << pictures;
+
+        QuestionSet clips = pictures;
+        clips.Categories[0][0].AudioClips[1] = QStringLiteral("Full.media/theme.ogg#t=30,45");
+        clips.Categories[0][0].VideoClips[2] = QStringLiteral("Full.media/a, \"b\".webm#t=,10");
+        clips.Categories[0][0].AudioClips[2] = QStringLiteral("Full.media/both.mp3"); // a clue may name both
+        clips.Categories[kFinalRoundIndex][0].AudioClips[0] = QStringLiteral("Full.media/final.mp3");
+        QTest::newRow("clips") << clips;
 
         QuestionSet texts = FullSampleSet();
         texts.Description = QStringLiteral("Rivers, \"lakes\"; seas #1");

@@ -327,6 +327,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(to).absoluteFilePath(QStringLiteral("../outside.png"))));
     }
 
+    // Clips go as pictures do, their parts to play kept in the copied set.
+    void clipsGoWithTheSet_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
+    }
+    void clipsGoWithTheSet()
+    {
+        QFETCH(bool, exporting);
+        SelectFixture f;
+        const QString from = exporting ? f.programDir : f.desktopDir;
+        const QString to = exporting ? f.desktopDir : f.documentsDir;
+        QVERIFY(QDir().mkpath(from + QStringLiteral("Clips.media")));
+        QVERIFY(SelectFixture::writeFile(from + QStringLiteral("Clips.media/theme.ogg"), "OggS theme"));
+        QVERIFY(SelectFixture::writeFile(from + QStringLiteral("Clips.media/parade.webm"), "parade"));
+        QVERIFY(SelectFixture::writeFile(f.root.filePath(QStringLiteral("outside.ogg")), "OggS outside"));
+        const QByteArray setFile =
+            "[Round1]\r\nDescription=Clips\r\nTimer=20\r\nCategory0=One\r\n[Round1Category0]\r\n"
+            "Answer0=A0\r\nQuestion0=Q0\r\nAudio0=Clips.media/theme.ogg#t=1,2\r\n"
+            "Answer1=A1\r\nQuestion1=Q1\r\nVideo1=Clips.media/parade.webm\r\n"
+            "Answer2=A2\r\nQuestion2=Q2\r\nAudio2=../outside.ogg\r\n"
+            "[Final]\r\nCategory=F\r\nAnswer=FA\r\nQuestion=FQ\r\nAudio=Clips.media/theme.ogg\r\n";
+        QVERIFY(SelectFixture::writeFile(from + QStringLiteral("Clips.TQ2"), setFile));
+        frmSelect &w = f.window();
+        if (exporting) {
+            QVERIFY(w.SelectedEntry());
+            f.dialogs.pushChoice(to + QStringLiteral("Copy.TQ2"));
+            w.ExportQuestionFile(QString());
+        } else {
+            f.dialogs.pushChoice(from + QStringLiteral("Clips.TQ2"));
+            w.ImportQuestionFile(QString());
+        }
+        QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(f.prompts.shown.value(0).text));
+        QCOMPARE(QDir(to + QStringLiteral("Clips.media")).entryList(QDir::Files),
+                 QStringList({"parade.webm", "theme.ogg"}));
+        QCOMPARE(SelectFixture::readFile(to + QStringLiteral("Clips.media/theme.ogg")), QByteArray("OggS theme"));
+        QCOMPARE(SelectFixture::readFile(to + (exporting ? QStringLiteral("Copy.TQ2") : QStringLiteral("Clips.TQ2"))),
+                 setFile);
+        QVERIFY(!QFileInfo::exists(QDir(to).absoluteFilePath(QStringLiteral("../outside.ogg"))));
+    }
+
     // A picture that would replace another file of its name asks first; No
     // copies nothing at all.
     void aPictureInTheWayIsAskedAbout_data()
