@@ -170,8 +170,12 @@ private:
     // The file dialogs, with the editor's flags; nothing (and the dialog's
     // failure told) when no file was chosen.
     std::optional<QString> ChooseFileToOpen(const QString &folder, const QString &filter, const QString &title);
+    // Where Save As proposes a set: beside its file, or (a set) in a folder
+    // the game lists its sets from.
+    enum class SaveWhere { BesideIt, ListedFolder };
     std::optional<QString> ChooseFileToSave(const QString &base, const QString &filter, const QString &windowTitle,
-                                            const QString &failureTitle);
+                                            const QString &failureTitle, SaveWhere where = SaveWhere::BesideIt);
+    bool GameListsSetsFrom(const QString &folder) const;
     bool ConfirmAppendedNameReplace(const QString &path, const QString &title = QStringLiteral("Save As..."));
     void UpdateCaption();
     void ShowLoadedSet(const pryx::QuestionSet &loaded);

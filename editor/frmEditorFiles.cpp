@@ -147,13 +147,28 @@ std::optional<QString> frmEditor::ChooseFileToOpen(const QString &folder, const 
     return dialog.FileName();
 }
 
+// True for the two folders the game lists its sets from.
+bool frmEditor::GameListsSetsFrom(const QString &folder) const
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString documents = clsShellFolders().GetSpecialFolderLocation(const_cast<frmEditor *>(this), CSIDL_PERSONAL);
+    for (const QString &listed : {context_.state.ProgramFolder, documents})
+        if (!listed.isEmpty() && !canonical.isEmpty() && QFileInfo(listed).canonicalFilePath() == canonical)
+            return true;
+    return false;
+}
+
 std::optional<QString> frmEditor::ChooseFileToSave(const QString &base, const QString &filter,
-                                                   const QString &windowTitle, const QString &failureTitle)
+                                                   const QString &windowTitle, const QString &failureTitle,
+                                                   SaveWhere where)
 {
     pryx::SaveProposal proposal = pryx::ProposeSaveLocation(base, QString());
     // An opened set may lie where this user cannot write (the program's own
-    // samples, for one): the new file goes to the documents folder then.
-    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder))
+    // samples, for one): the new file goes to the documents folder then. A
+    // set goes where the game lists it: one from a CSV file, or from any
+    // other folder, is proposed in the documents folder, under its name.
+    if (proposal.folder.isEmpty() || !pryx::FolderTakesNewFiles(proposal.folder) ||
+        (where == SaveWhere::ListedFolder && !GameListsSetsFrom(proposal.folder)))
         proposal.folder = DocumentsOrProgramFolder();
     clsOpenSaveDlg dialog(*context_.services.dialogs);
     dialog.setFileName(proposal.name);
@@ -289,7 +304,8 @@ void frmEditor::mnuSave_Click()
     if (!ConfirmIncomplete())
         return;
     // The dialog keeps its own title.
-    const auto chosen = ChooseFileToSave(currentFileBase_, kSaveFilter, QString(), QStringLiteral("Save As..."));
+    const auto chosen = ChooseFileToSave(currentFileBase_, kSaveFilter, QString(), QStringLiteral("Save As..."),
+                                         SaveWhere::ListedFolder);
     if (!chosen)
         return;
     const QString path = pryx::WithSetExtension(*chosen);

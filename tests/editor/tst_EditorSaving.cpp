@@ -182,7 +182,8 @@ void tst_EditorSaving::saveOfAFileItCannotWriteGoesThroughSaveAs()
     f.dialogs.pushChoice(f.documents() + QStringLiteral("Sample"));
     editor.mnuSaveFile->trigger();
     QCOMPARE(SaveDialogs(f), 1);
-    QCOMPARE(f.dialogs.requests.last().initialFolder, folderLocked ? f.documents() : folder + QLatin1Char('/'));
+    // Either way the documents folder: the game does not list this folder.
+    QCOMPARE(f.dialogs.requests.last().initialFolder, f.documents());
     QVERIFY(f.prompts.shown.isEmpty());
     QCOMPARE(LoadSetFile(f.documents() + QStringLiteral("Sample.TQ2")).Description, QStringLiteral("Mine"));
     QCOMPARE(LoadSetFile(path).Description, QStringLiteral("Complete"));
@@ -324,11 +325,12 @@ void tst_EditorSaving::importCsv()
     QCOMPARE(editor.windowTitle(), kCaption + QLatin1Char('*'));
     QCOMPARE(editor.SaveFilePath(), QString());
 
-    // Saving proposes the set beside the sheet; the picture the sheet names
-    // is found there and stays where it is.
+    // Saving proposes the documents folder, where the game lists the set,
+    // under the sheet's name; saved beside the sheet all the same, the
+    // picture the sheet names is found there and stays where it is.
     f.dialogs.pushChoice(folder + QStringLiteral("/Sheet"));
     editor.mnuSaveFile->trigger(); // the missing texts of a small sheet: saved anyway
-    QCOMPARE(f.dialogs.requests.last().initialFolder, folder + QLatin1Char('/'));
+    QCOMPARE(f.dialogs.requests.last().initialFolder, f.documents());
     QCOMPARE(f.dialogs.requests.last().fileName, QStringLiteral("Sheet"));
     QVERIFY(!editor.IsModified());
     QVERIFY(EditorFixture::readFile(folder + QStringLiteral("/Sheet.TQ2"))
