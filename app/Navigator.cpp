@@ -167,8 +167,9 @@ void Navigator::OpenConsole()
 // time it fills the host's screen: the primary one, which with a second
 // screen is not the board's.
 // With one screen the console is a window of its own over the lower right
-// of the board, the board's titles and most of its cells still in sight; it
-// never covers the whole board (a mirrored projector shows it to the room).
+// of the board, large enough to read, the board's banner and left margin
+// still in sight; it never covers the whole board (a mirrored projector
+// shows it to the room), and F2 takes it away again.
 void Navigator::PlaceConsole(frmConsole &console)
 {
     if (!consoleGeometry_.isEmpty() && console.restoreGeometry(consoleGeometry_))
@@ -183,7 +184,7 @@ void Navigator::PlaceConsole(frmConsole &console)
     const QRect free = screen->availableGeometry();
     // Also placed by hand: without a window manager nobody acts on the state.
     if (oneScreen) {
-        const QSize size = QSize(qRound(0.62 * free.width()), qRound(0.72 * free.height()))
+        const QSize size = QSize(qRound(0.88 * free.width()), qRound(0.85 * free.height()))
                                .expandedTo(console.minimumSizeHint())
                                .boundedTo(free.size());
         console.setGeometry(QRect(free.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size));

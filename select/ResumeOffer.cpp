@@ -145,7 +145,7 @@ void frmSelect::OfferResume()
 // waits on a button of its own until the host resumes it or starts another.
 void frmSelect::ShowResumeOffer(const Resumable &resumable)
 {
-    cmdResume->setText(QStringLiteral("Resume the last game\n") + WhereTheGameStood(resumable.reading.game));
+    cmdResume->setText(QStringLiteral("Resume the last game: ") + WhereTheGameStood(resumable.reading.game));
     cmdResume->setAccessibleName(QStringLiteral("Resume the last game on %1: %2")
                                      .arg(resumable.name, WhereTheGameStood(resumable.reading.game)));
     cmdResume->show();

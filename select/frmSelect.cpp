@@ -108,12 +108,16 @@ void frmSelect::CreateControls()
     connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
 
     // The game a closed board left unfinished, on a plate of its own.
-    cmdResume = new QPushButton(this);
+    auto *resume = new WrappingButton(this); // ten teams' scores wrap rather than run off
+    cmdResume = resume;
     cmdResume->setObjectName(QStringLiteral("cmdResume"));
     cmdResume->setAutoDefault(false);
     cmdResume->setStyleSheet(QStringLiteral("QPushButton { background: #fff3a0; color: black; border: 2px solid "
-                                            "#c9a400; border-radius: 4px; padding: 2px 8px; font-weight: bold; }"
+                                            "#c9a400; border-radius: 4px; padding: 2px 8px; }"
                                             "QPushButton:focus { border: 3px solid #ff8c00; }"));
+    QFont resumeFont = cmdResume->font();
+    resumeFont.setBold(true);
+    resume->setDesignFont(resumeFont);
     cmdResume->hide();
     connect(cmdResume, &QPushButton::clicked, this, [this] { cmdResume_Click(); });
 

@@ -32,7 +32,8 @@ xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" bash -c '
     xrandr --setmonitor Projector 1920/1000x1080/560+'"$lw"'+0 screen >/dev/null
     QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1 \
     PRYX_PROGRAM_DIR='"$program"' PRYX_SHOTS_DIR='"$shots"' \
-        '"$test"' aWholeGameFromTheConsole boardOnTheRoomsScreenConsoleOnTheHosts 2>&1 | grep -v "propagateSizeHints\|raise()"
+        '"$test"' aWholeGameFromTheConsole boardOnTheRoomsScreenConsoleOnTheHosts aResumedGameOpensBothWindows \
+            aBoxForTheHostAnswersForBoth 2>&1 | grep -v "propagateSizeHints\|raise()"
     QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null QTEST_DISABLE_STACK_DUMP=1 PRYX_SHOTS_DIR='"$shots"' \
         '"$buzzers"' 2>&1 | grep -v "propagateSizeHints\|raise()"'
 ls "$shots"

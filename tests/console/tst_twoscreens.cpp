@@ -327,6 +327,8 @@ void TwoScreensTest::aResumedGameOpensBothWindows()
     QVERIFY(g.game->existingBoard() && g.game->existingBoard()->isVisible());
     frmConsole *console = g.game->existingConsole();
     QVERIFY(console && console->isVisible());
+    Shots shots(QStringLiteral("resumed-"));
+    shots.take(QStringLiteral("both-windows"));
     QCOMPARE(console->screen(), HostScreen());
     QCOMPARE(g.game->existingBoard()->screen(), RoomScreen());
 }
@@ -373,6 +375,8 @@ void TwoScreensTest::aBoxForTheHostAnswersForBoth()
             if (!box || !box->isVisible() || box->parentWidget() != &host)
                 continue;
             copyOnTheHostsScreen = box->screen() == HostScreen();
+            Shots shots(QStringLiteral("hostbox-"));
+            shots.take(QStringLiteral("scores-box-on-both-screens"));
             hostFree = !QApplication::activeModalWidget() ||
                        QApplication::activeModalWidget()->windowModality() != Qt::ApplicationModal;
             if (auto *button = box->findChild<QAbstractButton *>())
