@@ -39,11 +39,40 @@ int PrimaryScreenWidthInPixels()
     return screen ? qRound(screen->geometry().width() * screen->devicePixelRatio()) : 1024;
 }
 
+namespace {
+
+// PRYX_RANDOM_SEED=N: every round's daily doubles are drawn from N instead of
+// the clock, so a scripted run (the screen-reader test, screenshots to
+// compare) meets the same board each time.
+constexpr char kRandomSeedVariable[] = "PRYX_RANDOM_SEED";
+
+class FixedSeedRandom final : public Random {
+public:
+    explicit FixedSeedRandom(quint64 fixed) : fixed_(fixed) { generator_.seed(fixed); }
+    void seed(quint64) override { generator_.seed(fixed_); }
+    double next() override { return generator_.next(); }
+
+private:
+    quint64 fixed_;
+    SeededRandom generator_;
+};
+
+std::unique_ptr<Random> DailyDoubleRandom()
+{
+    bool isNumber = false;
+    const quint64 fixed = qEnvironmentVariable(kRandomSeedVariable).toULongLong(&isNumber);
+    if (isNumber)
+        return std::make_unique<FixedSeedRandom>(fixed);
+    return std::make_unique<SeededRandom>();
+}
+
+} // namespace
+
 struct Program::RealSeams {
     MessageBoxPrompts prompts;
     SteadyClock clock;
     EventLoopSleeper sleeper;
-    SeededRandom random;
+    std::unique_ptr<Random> random = DailyDoubleRandom();
     QtFileDialogBackend dialogs;
     JournalStore journal; // in the user's application data folder
     // A PIN must not follow from the clock the daily doubles are seeded from.
@@ -52,7 +81,7 @@ struct Program::RealSeams {
     RealSeams() { pinRandom.seed(QRandomGenerator::system()->generate64()); }
     Services services()
     {
-        Services seams{&prompts, &clock, &sleeper, &random, &dialogs};
+        Services seams{&prompts, &clock, &sleeper, random.get(), &dialogs};
         seams.journal = &journal;
         return seams;
     }
