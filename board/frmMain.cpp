@@ -171,6 +171,7 @@ void frmMain::BuildBoard()
     picText->hide();
 
     vseTV->raise();
+    BuildAnnouncer();
     BuildBuzzerViews();
     FollowSession();
 }

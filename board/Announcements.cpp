@@ -1,0 +1,168 @@
+// What a screen reader says of the board: the TV's texts as they appear, one
+// short phrase for each key the game takes or refuses (a score, an undo, a
+// refusal's reason), and each round as it begins with where the ring is.
+// The words go through Announcer.h; nothing of this shows on screen.
+#include "board/frmMain.h"
+
+#include "core/rules/PlayRules.h"
+#include "game/GameContext.h"
+#include "platform/Announcer.h"
+
+#include <QAccessible>
+#include <limits>
+
+namespace rules = pryx::rules;
+using pryx::StepKind;
+
+namespace {
+
+const QString kDailyDoubleWords = QStringLiteral("Daily Double!");
+const QString kFinalWords = QStringLiteral("Final Trivolo");
+const QString kFinalBegun = QStringLiteral("The final round has begun: %1");
+
+// A text the TV shows, without the line breaks of its fitting.
+QString OneLine(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+QString SignedScore(int32_t change)
+{
+    if (change >= 0)
+        return QStringLiteral("plus ") + rules::ScoreText(change);
+    if (change == std::numeric_limits<int32_t>::min())
+        return rules::ScoreText(change);
+    return QStringLiteral("minus ") + rules::ScoreText(-change);
+}
+
+} // namespace
+
+QString frmMain::TvSpokenName(pryx::TvStep Step, const QString &Caption)
+{
+    switch (Step) {
+    case pryx::TvStep::DailyDoublePicture:
+        return kDailyDoubleWords;
+    case pryx::TvStep::FinalPicture:
+        return kFinalWords;
+    default:
+        return Caption;
+    }
+}
+
+QString frmMain::ScorePhrase(const pryx::ScoreEntry &Entry) const
+{
+    const pryx::GameSession &session = Session();
+    const QString team = session.teamName(Entry.team);
+    const QString now = rules::ScoreText(Entry.total);
+    if (Entry.reason == pryx::ScoreReason::Undo || Entry.reason == pryx::ScoreReason::Redo) {
+        const bool undo = Entry.reason == pryx::ScoreReason::Undo;
+        // The change undone is the one taken back; the one redone is made again.
+        const int32_t change = undo ? -Entry.change : Entry.change;
+        return QStringLiteral("%1: %2 %3, now %4")
+            .arg(undo ? QStringLiteral("Undone") : QStringLiteral("Redone"), team, SignedScore(change), now);
+    }
+    return QStringLiteral("%1, %2").arg(team, now);
+}
+
+QString frmMain::RingPhrase() const
+{
+    if (!keyboardRingShown_)
+        return QString();
+    const pryx::CaptionPanel &panel = FocusedPanel();
+    const QString name = OneLine(panel.accessibleName());
+    const QString context = OneLine(panel.accessibleDescription());
+    return context.isEmpty() || context == name ? name : name + QStringLiteral(", ") + context;
+}
+
+QString frmMain::RoundPhrase(int Round) const
+{
+    const QString begun = QStringLiteral("Round %1 begins").arg(Round);
+    const QString ring = RingPhrase();
+    return ring.isEmpty() ? begun : begun + QStringLiteral("; the ring is on ") + ring;
+}
+
+void frmMain::BuildAnnouncer()
+{
+    announcer_ = new pryx::Announcer(this);
+}
+
+void frmMain::Announce(const QString &Phrase)
+{
+    announcer_->say(Phrase);
+}
+
+void frmMain::AnnounceRefusal(const pryx::Outcome &Outcome)
+{
+    if (!Outcome.ok() && !closed_)
+        Announce(Outcome.reason());
+}
+
+void frmMain::AnnounceScore(const pryx::ScoreEntry &Entry)
+{
+    Announce(ScorePhrase(Entry));
+}
+
+// The final begins with its picture, which says so itself: two phrases
+// at once would cut the first short.
+void frmMain::AnnounceRound(int Round)
+{
+    if (Round >= 1 && Round <= 2)
+        Announce(RoundPhrase(Round));
+}
+
+// The TV covers the board: the reader meets the TV's text and nothing of the
+// board behind it.
+void frmMain::SpeakOnTv(const QString &Text)
+{
+    vseCategories->setHiddenFromReaders(true);
+    for (pryx::CaptionPanel *row : vseQuestions)
+        row->setHiddenFromReaders(true);
+    pryx::SpeakIn(*vseTV, OneLine(Text));
+}
+
+void frmMain::SpeakStepShown(const pryx::Step &Step)
+{
+    const pryx::Clue &clue = Session().clue();
+    switch (Step.kind) {
+    case StepKind::ZoomToAnswer:
+    case StepKind::DailyDoubleAnswer:
+    case StepKind::FinalAnswer:
+        SpeakOnTv(clue.answer);
+        break;
+    case StepKind::ZoomToDailyDouble:
+        SpeakOnTv(kDailyDoubleWords);
+        break;
+    case StepKind::ZoomToFinal:
+        SpeakOnTv(kFinalBegun.arg(kFinalWords));
+        break;
+    case StepKind::FinalCategory:
+        SpeakOnTv(clue.category);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::SpeakRevealedTitle(int Column)
+{
+    SpeakOnTv(Session().categoryTitle(Column));
+}
+
+void frmMain::SpeakReply()
+{
+    SpeakOnTv(Session().clue().question);
+}
+
+// The board is back: the reader is told where the ring stands, if the
+// keyboard has shown it.
+void frmMain::SpeakTvGone()
+{
+    if (!pryx::PhraseIn(*vseTV))
+        return;
+    pryx::DropPhrase(*vseTV);
+    vseCategories->setHiddenFromReaders(false);
+    for (pryx::CaptionPanel *row : vseQuestions)
+        row->setHiddenFromReaders(false);
+    if (keyboardRingShown_ && !closed_)
+        ShowKeyboardFocus(true);
+}
