@@ -70,6 +70,8 @@ QString frmMain::RingPhrase() const
         return QString();
     const pryx::CaptionPanel &panel = FocusedPanel();
     const QString name = OneLine(panel.accessibleName());
+    if (name.isEmpty())
+        return QStringLiteral("an empty cell"); // its column has no category this round
     const QString context = OneLine(panel.accessibleDescription());
     return context.isEmpty() || context == name ? name : name + QStringLiteral(", ") + context;
 }

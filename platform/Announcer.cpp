@@ -1,6 +1,8 @@
 #include "platform/Announcer.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -101,6 +103,44 @@ QString PhraseTextIn(const QWidget &holder)
 {
     QAccessibleInterface *phrase = PhraseIn(holder);
     return phrase ? phrase->text(QAccessible::Name) : QString();
+}
+
+namespace {
+
+class CurrentItemOnFocus final : public QObject {
+public:
+    explicit CurrentItemOnFocus(QAbstractItemView &view) : QObject(&view), view_(view) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // After the list's own focus event, which says only how many it holds.
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, &CurrentItemOnFocus::focusCurrentItem, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void focusCurrentItem()
+    {
+        const QModelIndex current = view_.currentIndex();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view_);
+        if (!view_.hasFocus() || !current.isValid() || !list || !list->tableInterface())
+            return;
+        QAccessibleInterface *item = list->tableInterface()->cellAt(current.row(), current.column());
+        if (!item)
+            return;
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QAbstractItemView &view_;
+};
+
+} // namespace
+
+void SpeakCurrentItemOnFocus(QAbstractItemView &view)
+{
+    view.installEventFilter(new CurrentItemOnFocus(view));
 }
 
 Announcer::Announcer(QWidget *parent) : QWidget(parent)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemView;
 class QAccessibleInterface;
 
 namespace pryx {
@@ -22,6 +23,10 @@ void SpeakIn(QWidget &holder, const QString &phrase);
 QAccessibleInterface *PhraseIn(const QWidget &holder);
 QString PhraseTextIn(const QWidget &holder);
 void DropPhrase(QWidget &holder);
+
+// A list that takes the keyboard names its current entry, not only its
+// count of entries: the entry takes the accessible focus right after the list.
+void SpeakCurrentItemOnFocus(QAbstractItemView &view);
 
 // A window's voice for what has no place on screen of its own (a score
 // entered, a key refused, a round begun): a widget without size.
