@@ -5,45 +5,21 @@
 #include "board/frmMain.h"
 
 #include "core/rules/PlayRules.h"
+#include "core/session/SpokenPhrases.h"
 #include "game/GameContext.h"
 #include "platform/Announcer.h"
 
 #include <QAccessible>
-#include <limits>
 
-namespace rules = pryx::rules;
 using pryx::StepKind;
-
-namespace {
-
-const QString kDailyDoubleWords = QStringLiteral("Daily Double!");
-const QString kFinalWords = QStringLiteral("Final Trivolo");
-const QString kFinalBegun = QStringLiteral("The final round has begun: %1");
-
-// A text the TV shows, without the line breaks of its fitting.
-QString OneLine(const QString &text)
-{
-    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-}
-
-QString SignedScore(int32_t change)
-{
-    if (change >= 0)
-        return QStringLiteral("plus ") + rules::ScoreText(change);
-    if (change == std::numeric_limits<int32_t>::min())
-        return rules::ScoreText(change);
-    return QStringLiteral("minus ") + rules::ScoreText(-change);
-}
-
-} // namespace
 
 QString frmMain::TvSpokenName(pryx::TvStep Step, const QString &Caption)
 {
     switch (Step) {
     case pryx::TvStep::DailyDoublePicture:
-        return kDailyDoubleWords;
+        return pryx::DailyDoubleWords();
     case pryx::TvStep::FinalPicture:
-        return kFinalWords;
+        return pryx::FinalWords();
     default:
         return Caption;
     }
@@ -51,17 +27,7 @@ QString frmMain::TvSpokenName(pryx::TvStep Step, const QString &Caption)
 
 QString frmMain::ScorePhrase(const pryx::ScoreEntry &Entry) const
 {
-    const pryx::GameSession &session = Session();
-    const QString team = session.teamName(Entry.team);
-    const QString now = rules::ScoreText(Entry.total);
-    if (Entry.reason == pryx::ScoreReason::Undo || Entry.reason == pryx::ScoreReason::Redo) {
-        const bool undo = Entry.reason == pryx::ScoreReason::Undo;
-        // The change undone is the one taken back; the one redone is made again.
-        const int32_t change = undo ? -Entry.change : Entry.change;
-        return QStringLiteral("%1: %2 %3, now %4")
-            .arg(undo ? QStringLiteral("Undone") : QStringLiteral("Redone"), team, SignedScore(change), now);
-    }
-    return QStringLiteral("%1, %2").arg(team, now);
+    return pryx::ScorePhrase(Entry, Session().teamName(Entry.team));
 }
 
 QString frmMain::RingPhrase() const
@@ -69,18 +35,16 @@ QString frmMain::RingPhrase() const
     if (!keyboardRingShown_)
         return QString();
     const pryx::CaptionPanel &panel = FocusedPanel();
-    const QString name = OneLine(panel.accessibleName());
+    const QString name = pryx::OneLine(panel.accessibleName());
     if (name.isEmpty())
         return QStringLiteral("an empty cell"); // its column has no category this round
-    const QString context = OneLine(panel.accessibleDescription());
+    const QString context = pryx::OneLine(panel.accessibleDescription());
     return context.isEmpty() || context == name ? name : name + QStringLiteral(", ") + context;
 }
 
 QString frmMain::RoundPhrase(int Round) const
 {
-    const QString begun = QStringLiteral("Round %1 begins").arg(Round);
-    const QString ring = RingPhrase();
-    return ring.isEmpty() ? begun : begun + QStringLiteral("; the ring is on ") + ring;
+    return pryx::RoundBegunPhrase(Round, RingPhrase());
 }
 
 void frmMain::BuildAnnouncer()
@@ -119,7 +83,7 @@ void frmMain::SpeakOnTv(const QString &Text)
     vseCategories->setHiddenFromReaders(true);
     for (pryx::CaptionPanel *row : vseQuestions)
         row->setHiddenFromReaders(true);
-    pryx::SpeakIn(*vseTV, OneLine(Text));
+    pryx::SpeakIn(*vseTV, pryx::OneLine(Text));
 }
 
 void frmMain::SpeakStepShown(const pryx::Step &Step)
@@ -132,10 +96,10 @@ void frmMain::SpeakStepShown(const pryx::Step &Step)
         SpeakOnTv(clue.answer);
         break;
     case StepKind::ZoomToDailyDouble:
-        SpeakOnTv(kDailyDoubleWords);
+        SpeakOnTv(pryx::DailyDoubleWords());
         break;
     case StepKind::ZoomToFinal:
-        SpeakOnTv(kFinalBegun.arg(kFinalWords));
+        SpeakOnTv(pryx::FinalBegunPhrase());
         break;
     case StepKind::FinalCategory:
         SpeakOnTv(clue.category);

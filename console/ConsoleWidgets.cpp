@@ -1,5 +1,7 @@
 #include "console/ConsoleWidgets.h"
 
+#include "platform/PanelAccessibility.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +13,8 @@ QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &acc
     label->setObjectName(name);
     label->setAccessibleName(accessibleName.isEmpty() ? name : accessibleName);
     label->setTextFormat(Qt::PlainText); // clue texts and titles come from set files
+    // A reader hears the caption with what the label shows, not the caption alone.
+    MarkCaptionedValue(*label);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/CluePanel.h"
 #include "console/ConsoleHeader.h"
+#include "console/ConsoleSpeech.h"
 #include "console/ConsoleText.h"
 #include "console/ConsoleWidgets.h"
 #include "console/JoinCode.h"
@@ -48,6 +49,7 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
     connect(countdownTimer_, &QTimer::timeout, this, &frmConsole::UpdateCountdown);
 
     FollowSession();
+    new pryx::ConsoleSpeech(context_.session, *this, *board_);
     BuildTeamRows();
     log_->fill();
     Refresh();

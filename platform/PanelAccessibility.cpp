@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 
 namespace pryx {
@@ -178,6 +179,42 @@ public:
     }
 };
 
+constexpr char kCaptionedValue[] = "pryxCaptionedValue";
+
+// The text a label shows, as read: without the mnemonic marks of a buddy.
+QString ShownText(const QLabel &label)
+{
+    QString text = label.text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\u0001")).remove(QLatin1Char('&'));
+    return text.replace(QChar(1), QLatin1Char('&')).simplified();
+}
+
+class CaptionedValueAccessible final : public QAccessibleWidget {
+public:
+    explicit CaptionedValueAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString shown = ShownText(*label());
+        switch (t) {
+        case QAccessible::Name: {
+            const QString caption = label()->accessibleName();
+            if (shown.isEmpty() || caption.contains(shown))
+                return caption;
+            if (caption.isEmpty())
+                return shown;
+            return caption + QStringLiteral(": ") + shown;
+        }
+        case QAccessible::Value:
+            return shown;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 // The program's windows are frames: the screen reader names them when they
 // come up.
 class WindowAccessible final : public QAccessibleWidget {
@@ -201,6 +238,8 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
 {
     if (auto *panel = qobject_cast<CaptionPanel *>(object))
         return new PanelAccessible(panel);
+    if (auto *label = qobject_cast<QLabel *>(object); label && label->property(kCaptionedValue).toBool())
+        return new CaptionedValueAccessible(label);
     if (auto *announcer = qobject_cast<Announcer *>(object))
         return new AnnouncerAccessible(announcer);
     if (auto *choice = qobject_cast<QComboBox *>(object);
@@ -212,6 +251,11 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
 }
 
 } // namespace
+
+void MarkCaptionedValue(QLabel &label)
+{
+    label.setProperty(kCaptionedValue, true);
+}
 
 void InstallAccessibility()
 {

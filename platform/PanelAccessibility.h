@@ -3,7 +3,14 @@
 // panel by its kind (a button with its name and context, the TV as text read
 // out as it changes), and every one of the program's windows as a frame with
 // its caption.
+class QLabel;
+
 namespace pryx {
+
+// A label whose accessible name is a caption ("Reply", "Team 1 score"): a
+// reader hears the caption and the text it shows ("Reply: What is a
+// triangle?"), and gets the text as its value.
+void MarkCaptionedValue(QLabel &label);
 
 // Installs the accessibility factory for the program's panels and windows;
 // once per process, before the first window is shown.
