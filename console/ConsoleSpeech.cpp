@@ -16,9 +16,8 @@ ConsoleSpeech::ConsoleSpeech(GameSession &session, QWidget &console, MiniBoard &
         if (!shown)
             lastTvWords_.clear();
     });
-    connect(&session, &GameSession::scoreLogged, this, [this](const ScoreEntry &entry) {
-        announcer_->say(ScorePhrase(entry, session_.teamName(entry.team)));
-    });
+    connect(&session, &GameSession::scoreLogged, this,
+            [this](const ScoreEntry &entry) { announcer_->say(ScorePhrase(entry, session_.teamName(entry.team))); });
     connect(&board, &MiniBoard::refused, announcer_, &Announcer::say);
 }
 

@@ -10,11 +10,12 @@ namespace pryx {
 QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &accessibleName)
 {
     auto *label = new QLabel(parent);
+    // A reader hears the caption with what the label shows, not the caption
+    // alone; marked before its accessible name makes its interface.
+    MarkCaptionedValue(*label);
     label->setObjectName(name);
     label->setAccessibleName(accessibleName.isEmpty() ? name : accessibleName);
     label->setTextFormat(Qt::PlainText); // clue texts and titles come from set files
-    // A reader hears the caption with what the label shows, not the caption alone.
-    MarkCaptionedValue(*label);
     return label;
 }
 

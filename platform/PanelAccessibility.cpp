@@ -2,12 +2,17 @@
 
 #include "platform/Announcer.h"
 #include "platform/CaptionPanel.h"
+#include "platform/FieldAccessible.h"
+#include "platform/OptionButton.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace pryx {
 
@@ -179,6 +184,35 @@ public:
     }
 };
 
+// An option of a group (a help topic, an editor's round): a radio button,
+// selected while chosen or while its content is the one shown.
+class OptionAccessible final : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QPushButton *option) : QAccessibleWidget(option, QAccessible::RadioButton) {}
+
+    QPushButton *option() const { return static_cast<QPushButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && option()->accessibleName().isEmpty())
+            return option()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = OptionSelected(*option());
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && option()->isEnabled())
+            option()->click();
+    }
+};
+
 constexpr char kCaptionedValue[] = "pryxCaptionedValue";
 
 // The text a label shows, as read: without the mnemonic marks of a buddy.
@@ -238,12 +272,18 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
 {
     if (auto *panel = qobject_cast<CaptionPanel *>(object))
         return new PanelAccessible(panel);
+    if (auto *option = qobject_cast<QPushButton *>(object); option && IsOptionButton(*option))
+        return new OptionAccessible(option);
+    // Fields and choices are often made without a parent and placed later:
+    // their window says nothing yet.
+    if (auto *field = qobject_cast<QLineEdit *>(object); field && !qobject_cast<QComboBox *>(field->parentWidget()) &&
+                                                         !qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
+        return NewFieldAccessible(field);
     if (auto *label = qobject_cast<QLabel *>(object); label && label->property(kCaptionedValue).toBool())
         return new CaptionedValueAccessible(label);
     if (auto *announcer = qobject_cast<Announcer *>(object))
         return new AnnouncerAccessible(announcer);
-    if (auto *choice = qobject_cast<QComboBox *>(object);
-        choice && !choice->isEditable() && IsProgramWindow(choice->window()))
+    if (auto *choice = qobject_cast<QComboBox *>(object); choice && !choice->isEditable())
         return new ChoiceAccessible(choice);
     if (IsProgramWindow(object))
         return new WindowAccessible(static_cast<QWidget *>(object));

@@ -9,7 +9,8 @@ namespace pryx {
 
 // A label whose accessible name is a caption ("Reply", "Team 1 score"): a
 // reader hears the caption and the text it shows ("Reply: What is a
-// triangle?"), and gets the text as its value.
+// triangle?"), and gets the text as its value. Marked before anything asks
+// for the label's accessible interface (setting its accessible name does).
 void MarkCaptionedValue(QLabel &label);
 
 // Installs the accessibility factory for the program's panels and windows;
