@@ -46,17 +46,6 @@ namespace {
 // compare) meets the same board each time.
 constexpr char kRandomSeedVariable[] = "PRYX_RANDOM_SEED";
 
-class FixedSeedRandom final : public Random {
-public:
-    explicit FixedSeedRandom(quint64 fixed) : fixed_(fixed) { generator_.seed(fixed); }
-    void seed(quint64) override { generator_.seed(fixed_); }
-    double next() override { return generator_.next(); }
-
-private:
-    quint64 fixed_;
-    SeededRandom generator_;
-};
-
 std::unique_ptr<Random> DailyDoubleRandom()
 {
     bool isNumber = false;

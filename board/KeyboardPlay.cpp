@@ -6,6 +6,7 @@
 #include "board/frmMain.h"
 
 #include "game/GameContext.h"
+#include "platform/Announcer.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -46,8 +47,7 @@ void frmMain::ShowKeyboardFocus(bool Shown, bool Speak)
     // while the TV covers it and speaks for itself.
     if (!Speak || Session().isTvShown())
         return;
-    QAccessibleEvent event(&panel, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    pryx::GiveAccessibleFocus(QAccessible::queryAccessibleInterface(&panel));
 }
 
 bool frmMain::KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers)

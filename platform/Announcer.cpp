@@ -53,6 +53,12 @@ private:
     QString text_;
 };
 
+FocusListener &Listener()
+{
+    static FocusListener listener;
+    return listener;
+}
+
 // The phrase of each holder, by the id Qt keeps it under.
 QHash<const QWidget *, QAccessible::Id> &Phrases()
 {
@@ -61,6 +67,21 @@ QHash<const QWidget *, QAccessible::Id> &Phrases()
 }
 
 } // namespace
+
+void GiveAccessibleFocus(QAccessibleInterface *target)
+{
+    if (!target)
+        return;
+    if (Listener())
+        Listener()(target);
+    QAccessibleEvent event(target, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SetFocusListener(FocusListener listener)
+{
+    Listener() = std::move(listener);
+}
 
 void DropPhrase(QWidget &holder)
 {
@@ -89,8 +110,7 @@ void SpeakIn(QWidget &holder, const QString &phrase)
     }
     auto *spoken = new PhraseAccessible(holder, phrase);
     Phrases().insert(&holder, QAccessible::registerAccessibleInterface(spoken));
-    QAccessibleEvent event(spoken, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    GiveAccessibleFocus(spoken);
 }
 
 QAccessibleInterface *PhraseIn(const QWidget &holder)
@@ -126,11 +146,7 @@ private:
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view_);
         if (!view_.hasFocus() || !current.isValid() || !list || !list->tableInterface())
             return;
-        QAccessibleInterface *item = list->tableInterface()->cellAt(current.row(), current.column());
-        if (!item)
-            return;
-        QAccessibleEvent focus(item, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        GiveAccessibleFocus(list->tableInterface()->cellAt(current.row(), current.column()));
     }
 
     QAbstractItemView &view_;

@@ -10,11 +10,21 @@
 // (PanelAccessibility.cpp); one phrase per holder, the newest.
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QAbstractItemView;
 class QAccessibleInterface;
 
 namespace pryx {
+
+// Moves the accessible focus to `target`: what a screen reader then speaks.
+// Every focus the program gives goes through here (a phrase, the ring's
+// panel, a list's entry).
+void GiveAccessibleFocus(QAccessibleInterface *target);
+// Hears each focus given, whether or not a screen reader listens: tests
+// stand in for one with it. An empty listener stops listening.
+using FocusListener = std::function<void(QAccessibleInterface *target)>;
+void SetFocusListener(FocusListener listener);
 
 // Speaks `phrase` as the newest child of `holder`: an empty phrase only
 // drops the one before. Nothing shows on screen.

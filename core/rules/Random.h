@@ -22,4 +22,17 @@ private:
     std::mt19937_64 engine{20261219};
 };
 
+// Every seed given is replaced by one fixed number: the same draws for every
+// round and every run (PRYX_RANDOM_SEED).
+class FixedSeedRandom final : public Random {
+public:
+    explicit FixedSeedRandom(quint64 fixed) : fixed_(fixed) { generator_.seed(fixed); }
+    void seed(quint64) override { generator_.seed(fixed_); }
+    double next() override { return generator_.next(); }
+
+private:
+    quint64 fixed_;
+    SeededRandom generator_;
+};
+
 } // namespace pryx
