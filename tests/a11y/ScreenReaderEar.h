@@ -14,9 +14,8 @@ class ScreenReaderEar {
 public:
     ScreenReaderEar()
     {
-        pryx::SetFocusListener([this](QAccessibleInterface *focused) {
-            heard << focused->text(QAccessible::Name).simplified();
-        });
+        pryx::SetFocusListener(
+            [this](QAccessibleInterface *focused) { heard << focused->text(QAccessible::Name).simplified(); });
     }
     ~ScreenReaderEar() { pryx::SetFocusListener({}); }
     ScreenReaderEar(const ScreenReaderEar &) = delete;
@@ -26,7 +25,6 @@ public:
     QStringList heard;
     QString last() const { return heard.isEmpty() ? QString() : heard.last(); }
     void clear() { heard.clear(); }
-
 };
 
 } // namespace pryxtest

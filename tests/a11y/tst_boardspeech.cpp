@@ -98,8 +98,8 @@ void BoardSpeechTest::eachStepSaysWhatHappened_data()
     QTest::newRow("a team key on the TV") << false << "press 7, key 1" << QStringList{"Not while the TV is shown"};
     QTest::newRow("a played cell") << false << "press 7, tv, tv, press 7" << QStringList{"That cell is not in play"};
     QTest::newRow("enter opens the clue the ring is on") << false << "down, enter" << QStringList{"$100", "R1C0A0"};
-    QTest::newRow("enter on a played cell") << false << "down, enter, tv, tv, enter"
-                                            << QStringList{"$100", "That cell is not in play"};
+    QTest::newRow("enter on a played cell")
+        << false << "down, enter, tv, tv, enter" << QStringList{"$100", "That cell is not in play"};
     QTest::newRow("the board back, at the ring") << false << "down, enter, tv, tv" << QStringList{"R1C0Q0", "$100"};
     QTest::newRow("the next round") << false << "next" << QStringList{"Round 2 begins"};
     QTest::newRow("the next round and the ring")
@@ -108,8 +108,8 @@ void BoardSpeechTest::eachStepSaysWhatHappened_data()
     QTest::newRow("the final's category") << false << "next, next, tv" << QStringList{"FinalC"};
     QTest::newRow("the final's answer and question")
         << false << "next, next, tv, tv, tv" << QStringList{"FinalA", "FinalQ"};
-    QTest::newRow("the titles revealed")
-        << false << "title" << QStringList{"R1C0", "R1C1", "R1C2", "R1C3", "R1C4", "R1C5"};
+    QTest::newRow("the titles revealed") << false << "title"
+                                         << QStringList{"R1C0", "R1C1", "R1C2", "R1C3", "R1C4", "R1C5"};
     QTest::newRow("a daily double") << true << "press 12" << QStringList{"Daily Double!"};
     QTest::newRow("a daily double's answer") << true << "press 12, tv" << QStringList{"R1C0A2"};
 }
@@ -159,7 +159,9 @@ void BoardSpeechTest::theBoardBehindTheTvIsHiddenFromTheReader()
     BoardPlay play;
     QVERIFY(play.writeSet(pryx::FullSampleSet()));
     frmMain *board = play.start(2);
-    const auto hidden = [&](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget)->state().invisible; };
+    const auto hidden = [&](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->state().invisible;
+    };
     QVERIFY(!hidden(board->vseQuestion[3]));
     play.press(7);
     QVERIFY(hidden(board->vseQuestion[3]));

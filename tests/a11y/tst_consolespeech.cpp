@@ -20,10 +20,14 @@ void ConsoleSpeechTest::eachPressSaysWhatHappened_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a cell of the miniature board") << "cell" << "R1C1A1";
-    QTest::newRow("the TV's button") << "cell, tv" << "R1C1Q1";
-    QTest::newRow("a played cell") << "cell, tv, tv, cell" << "That cell is not in play";
-    QTest::newRow("a team's + value") << "cell, tv, tv, plus" << "Team 1, $ 200";
+    QTest::newRow("a cell of the miniature board") << "cell"
+                                                   << "R1C1A1";
+    QTest::newRow("the TV's button") << "cell, tv"
+                                     << "R1C1Q1";
+    QTest::newRow("a played cell") << "cell, tv, tv, cell"
+                                   << "That cell is not in play";
+    QTest::newRow("a team's + value") << "cell, tv, tv, plus"
+                                      << "Team 1, $ 200";
 }
 
 void ConsoleSpeechTest::eachPressSaysWhatHappened()

@@ -91,9 +91,15 @@ void ReaderRolesTest::choicesGiveTheirValueAndSpeakANewOne_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after"); // after the Up key
-    QTest::newRow("the teams to score") << "cmbScore" << "Three teams" << "Two teams";
-    QTest::newRow("the editor's rounds") << "cmbRounds" << "2" << "1";
-    QTest::newRow("the editor's categories") << "cmbCategories" << "6" << "5";
+    QTest::newRow("the teams to score") << "cmbScore"
+                                        << "Three teams"
+                                        << "Two teams";
+    QTest::newRow("the editor's rounds") << "cmbRounds"
+                                         << "2"
+                                         << "1";
+    QTest::newRow("the editor's categories") << "cmbCategories"
+                                             << "6"
+                                             << "5";
 }
 
 void ReaderRolesTest::choicesGiveTheirValueAndSpeakANewOne()
@@ -127,10 +133,14 @@ void ReaderRolesTest::optionsAreRadioButtons_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("selected");
-    QTest::newRow("the help topic shown at first") << "help" << "optHelp_0" << true;
-    QTest::newRow("another help topic") << "help" << "optHelp_1" << false;
-    QTest::newRow("the editor's round edited") << "editor" << "optRound_0" << true;
-    QTest::newRow("another round") << "editor" << "optRound_1" << false;
+    QTest::newRow("the help topic shown at first") << "help"
+                                                   << "optHelp_0" << true;
+    QTest::newRow("another help topic") << "help"
+                                        << "optHelp_1" << false;
+    QTest::newRow("the editor's round edited") << "editor"
+                                               << "optRound_0" << true;
+    QTest::newRow("another round") << "editor"
+                                   << "optRound_1" << false;
 }
 
 void ReaderRolesTest::optionsAreRadioButtons()
@@ -198,14 +208,26 @@ void ReaderRolesTest::consoleLabelsGiveCaptionAndValue_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::newRow("a reply") << "Reply" << "What is a triangle?" << "Reply: What is a triangle?"
+    QTest::newRow("a reply") << "Reply"
+                             << "What is a triangle?"
+                             << "Reply: What is a triangle?"
                              << "What is a triangle?";
-    QTest::newRow("a score") << "Team 1 score" << "$ 300" << "Team 1 score: $ 300" << "$ 300";
-    QTest::newRow("nothing shown yet") << "Countdown" << "" << "Countdown" << "";
-    QTest::newRow("a caption that holds its text") << "Category 1: Planets" << "Planets" << "Category 1: Planets"
+    QTest::newRow("a score") << "Team 1 score"
+                             << "$ 300"
+                             << "Team 1 score: $ 300"
+                             << "$ 300";
+    QTest::newRow("nothing shown yet") << "Countdown"
+                                       << ""
+                                       << "Countdown"
+                                       << "";
+    QTest::newRow("a caption that holds its text") << "Category 1: Planets"
+                                                   << "Planets"
+                                                   << "Category 1: Planets"
                                                    << "Planets";
-    QTest::newRow("a buddy's mnemonic") << "Score log" << "Score &log, newest first"
-                                        << "Score log: Score log, newest first" << "Score log, newest first";
+    QTest::newRow("a buddy's mnemonic") << "Score log"
+                                        << "Score &log, newest first"
+                                        << "Score log: Score log, newest first"
+                                        << "Score log, newest first";
 }
 
 void ReaderRolesTest::consoleLabelsGiveCaptionAndValue()

@@ -56,7 +56,8 @@ void SpokenPhrasesTest::rounds_data()
     QTest::addColumn<QString>("ring");
     QTest::addColumn<QString>("phrase");
     QTest::newRow("no ring") << 1 << QString() << "Round 1 begins";
-    QTest::newRow("the ring on a cell") << 2 << "$200, Planets" << "Round 2 begins; the ring is on $200, Planets";
+    QTest::newRow("the ring on a cell") << 2 << "$200, Planets"
+                                        << "Round 2 begins; the ring is on $200, Planets";
 }
 
 void SpokenPhrasesTest::rounds()
