@@ -74,6 +74,7 @@ private slots:
     void theTvsTextIsItsChild();
     void theBoardBehindTheTvIsHiddenFromTheReader();
     void aMouseGameSpeaksTooButShowsNothingNew();
+    void aGameResumedInTheFinalSaysSo();
 };
 
 void BoardSpeechTest::eachStepSaysWhatHappened_data()
@@ -190,6 +191,22 @@ void BoardSpeechTest::aMouseGameSpeaksTooButShowsNothingNew()
     QVERIFY(!board->KeyboardRingShown());
     for (auto *cell : board->vseQuestion)
         QVERIFY(!cell->focusRing());
+}
+
+void BoardSpeechTest::aGameResumedInTheFinalSaysSo()
+{
+    BoardPlay play;
+    QVERIFY(play.writeSet(pryx::FullSampleSet()));
+    play.start(2);
+    pryx::SessionSnapshot final = play.game->context.session.snapshot();
+    final.round = 3;
+    final.titles.fill(QString());
+    final.cells.fill(pryx::CellState::Unused);
+    final.clearedCells = pryx::rules::kCellCount;
+    ScreenReaderEar ear;
+    play.game->context.session.resumeGame(final, play.setPath());
+    QVERIFY(play.tvShown());
+    QCOMPARE(ear.last(), QStringLiteral("The final round has begun: Final Trivolo"));
 }
 
 QTEST_MAIN(BoardSpeechTest)

@@ -14,6 +14,7 @@ private slots:
     void initTestCase() { pryx::InstallAccessibility(); }
     void eachPressSaysWhatHappened_data();
     void eachPressSaysWhatHappened();
+    void theScoreLogNamesItsNewestLine();
 };
 
 void ConsoleSpeechTest::eachPressSaysWhatHappened_data()
@@ -52,6 +53,22 @@ void ConsoleSpeechTest::eachPressSaysWhatHappened()
     const auto *announcer = console->findChild<pryx::Announcer *>();
     QVERIFY(announcer);
     QCOMPARE(announcer->lastPhrase(), said);
+}
+
+void ConsoleSpeechTest::theScoreLogNamesItsNewestLine()
+{
+    ConsoleGame play;
+    QVERIFY(play.writeSet(pryx::FullSampleSet()));
+    QVERIFY(play.start(2));
+    frmConsole *console = play.openConsole();
+    QVERIFY(console);
+    QCOMPARE(console->lstLog->accessibleName(), QStringLiteral("Score log, newest first"));
+    play.playClue(7);
+    play.key(Qt::Key_2);
+    play.key(Qt::Key_1);
+    QVERIFY(console->lstLog->count() == 2);
+    QCOMPARE(console->lstLog->accessibleName(),
+             QStringLiteral("Score log, newest first: ") + console->lstLog->item(0)->text());
 }
 
 QTEST_MAIN(ConsoleSpeechTest)
