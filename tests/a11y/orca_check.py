@@ -77,18 +77,27 @@ class Orca:
         """Waits until a phrase after the last one matched, or it and the
         next (Orca says an object's context as a phrase of its own), holds
         every text of `wanted`; returns it."""
+        heard = self.wait_any([wanted], seconds)[1]
+        if heard is None:
+            fail("Orca did not say %s" % " / ".join(repr(w) for w in wanted))
+        return heard
+
+    def wait_any(self, choices, seconds):
+        """As wait(), for the first of several phrases (each a tuple of
+        texts): its index and the phrase, or (-1, None)."""
         end = time.time() + seconds
         while time.time() < end:
             said = self.phrases()
             for span in (1, 2):
                 for i in range(self.heard, len(said) - span + 1):
                     heard = " ".join(said[i:i + span])
-                    if all(w in heard for w in wanted):
-                        self.heard = i + span
-                        print("  heard: %s" % heard)
-                        return heard
+                    for n, wanted in enumerate(choices):
+                        if all(w in heard for w in wanted):
+                            self.heard = i + span
+                            print("  heard: %s" % heard)
+                            return n, heard
             time.sleep(0.1)
-        fail("Orca did not say %s" % " / ".join(repr(w) for w in wanted))
+        return -1, None
 
     def mark(self):
         self.heard = len(self.phrases())
@@ -109,6 +118,20 @@ def fail(text):
 def key(name, wait=0.4):
     subprocess.run(["xdotool", "key", name], check=True)
     time.sleep(wait)
+
+
+def click_tv(*wanted):
+    """Space on the TV once the 3-second rule allows it, until Orca says
+    `wanted`: a key that arrives late on a loaded machine may still meet
+    the rule, which says so, and is pressed again."""
+    end = time.time() + STEP
+    while time.time() < end:
+        time.sleep(RULE)
+        key("space")
+        found, heard = orca.wait_any([wanted, ("Too soon: wait three seconds",)], end - time.time())
+        if found == 0:
+            return heard
+    fail("Orca did not say %s" % " / ".join(repr(w) for w in wanted))
 
 
 def wait_for_orca():
@@ -166,12 +189,8 @@ def play():
     orca.wait(answer(0, 0))
     key("space")
     orca.wait("Too soon: wait three seconds")
-    time.sleep(RULE)
-    key("space")
-    orca.wait(question(0, 0))
-    time.sleep(RULE)
-    key("space")
-    orca.wait("$100 push button grayed", "Planets")
+    click_tv(question(0, 0))
+    click_tv("$100 push button grayed", "Planets")
 
     print("A score, undone and done again")
     key("1")
@@ -188,15 +207,9 @@ def play():
     orca.wait("Daily Double!")
     key("2")
     orca.wait("Not while the TV is shown")
-    time.sleep(RULE)
-    key("space")
-    orca.wait(answer(1, 0))
-    time.sleep(RULE)
-    key("space")
-    orca.wait(question(1, 0))
-    time.sleep(RULE)
-    key("space")
-    orca.wait("$100 push button grayed", "Rivers")
+    click_tv(answer(1, 0))
+    click_tv(question(1, 0))
+    click_tv("$100 push button grayed", "Rivers")
     key("2")
     orca.wait("Team 2, $ 100")
 
@@ -205,17 +218,10 @@ def play():
     orca.wait("Round 2 begins; the ring is on $200, Lakes")
     key("shift+ctrl+alt+n")
     orca.wait("The final round has begun: Final Trivolo")
-    time.sleep(RULE)
-    key("space")
-    orca.wait("Famous Bridges")
-    time.sleep(RULE)
-    key("space")
-    orca.wait("This red bridge spans the Golden Gate strait")
-    time.sleep(RULE)
-    key("space")
-    orca.wait("What is the Golden Gate Bridge?")
-    time.sleep(RULE)
-    key("space")
+    click_tv("Famous Bridges")
+    click_tv("This red bridge spans the Golden Gate strait")
+    click_tv("What is the Golden Gate Bridge?")
+    click_tv("push button grayed")  # the board again, the ring on an empty cell
     key("1")
     orca.wait("Team 1, $ 200")
     print("The scores, and home again")
