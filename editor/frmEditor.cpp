@@ -105,6 +105,13 @@ frmEditor::frmEditor(pryx::GameContext &context, QWidget *parent) : QWidget(pare
     Form_Load();
 }
 
+// The fields are deleted after this: the focus moving between them then
+// must no longer reach an editor that is gone.
+frmEditor::~frmEditor()
+{
+    disconnect(secsFocusWatch_);
+}
+
 void frmEditor::CreateMenu()
 {
     menuBar = new QMenuBar(this);
@@ -204,7 +211,8 @@ void frmEditor::CreateMainPanel()
     txtSecs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSecs));
     txtSecs->setText(QStringLiteral("20"));
     txtSecs->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
+    secsFocusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { SecsFocusMoved(now); });
 
     cmbRounds = AddSelector(QStringLiteral("cmbRounds"), QStringLiteral("Rounds:"), 2, {84, 32, 37, 22});
     vseRounds = AddButtonPanel(QStringLiteral("vseRounds"), {128, 32, 373, 21});

@@ -32,6 +32,7 @@ class frmEditor : public QWidget {
     Q_OBJECT
 public:
     explicit frmEditor(pryx::GameContext &context, QWidget *parent = nullptr);
+    ~frmEditor() override;
 
     // Full path of the set to open when the window is first shown; empty
     // starts a new set. The selection window sets it before showing us.
@@ -168,7 +169,8 @@ private:
     int shownCategory_ = 0;
     bool modified_ = false;
     bool loaded_ = false;
-    bool secsAwayWithWindow_ = false; // the seconds field lost the focus to another window
+    bool secsAwayWithWindow_ = false;        // the seconds field lost the focus to another window
+    QMetaObject::Connection secsFocusWatch_; // ends with this window, before its fields go
     QString currentFileBase_;
     QString saveFile_;
     pryx::HeldPictures pictures_;
