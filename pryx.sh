@@ -16,6 +16,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libopenal-dev
           qt6-svg-dev)
 # The accessibility bus and a reader of it, for the screen-reader test.
 packages+=(at-spi2-core gir1.2-atspi-2.0 python3-pyatspi dbus xdotool)
+# The real screen reader for the test that listens to it: Orca, speaking
+# through speech-dispatcher with espeak-ng, under a light window manager.
+packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox)
 # Phone buzzers: QR codes; Qt's WebSocket client for the tests' phones; the
 # browser test drives Debian's chromium with puppeteer-core from npm.
 packages+=(qt6-websockets-dev libqrencode-dev chromium)

@@ -42,14 +42,17 @@ int PrimaryScreenWidthInPixels()
 
 namespace {
 
-// PRYX_RANDOM_SEED=N repeats the daily doubles of every run (a demonstration,
-// the tour's screenshots); without it they follow the clock.
-std::unique_ptr<Random> DailyDoubleDraws()
+// PRYX_RANDOM_SEED=N: every round's daily doubles are drawn from N instead of
+// the clock, so a scripted run (the screen-reader test, screenshots to
+// compare) meets the same board each time.
+constexpr char kRandomSeedVariable[] = "PRYX_RANDOM_SEED";
+
+std::unique_ptr<Random> DailyDoubleRandom()
 {
-    bool given = false;
-    const quint64 seed = qEnvironmentVariable("PRYX_RANDOM_SEED").toULongLong(&given);
-    if (given)
-        return std::make_unique<RepeatableRandom>(seed);
+    bool isNumber = false;
+    const quint64 fixed = qEnvironmentVariable(kRandomSeedVariable).toULongLong(&isNumber);
+    if (isNumber)
+        return std::make_unique<FixedSeedRandom>(fixed);
     return std::make_unique<SeededRandom>();
 }
 
@@ -59,7 +62,7 @@ struct Program::RealSeams {
     MessageBoxPrompts prompts;
     SteadyClock clock;
     EventLoopSleeper sleeper;
-    std::unique_ptr<Random> random = DailyDoubleDraws();
+    std::unique_ptr<Random> random = DailyDoubleRandom();
     QtFileDialogBackend dialogs;
     JournalStore journal; // in the user's application data folder
     SettingsPreferences preferences;

@@ -159,7 +159,7 @@ BENCHMARK(BM_JournalEvent)->Arg(0)->Arg(20)->Arg(100)->Iterations(200)->UseManua
 // The same line without the disk: what the game's thread spends on it.
 void BM_JournalLine(benchmark::State &state)
 {
-    pryx::Clue clue{1, 17, QStringLiteral("Inventions"), 300, {}, {}, false, false};
+    pryx::Clue clue{1, 17, QStringLiteral("Inventions"), 300, {}, {}, false, false, {}};
     for (auto _ : state)
         benchmark::DoNotOptimize(pryx::journal::ClueLine(clue, 12));
 }
@@ -181,7 +181,7 @@ QByteArray WholeGame()
             const int team = cell % 4;
             totals[size_t(team)] += 200;
             const bool dailyDouble = cell == 4 || cell == 17;
-            bytes += j::ClueLine(pryx::Clue{round, cell, {}, 0, {}, {}, dailyDouble, false}, cell) +
+            bytes += j::ClueLine(pryx::Clue{round, cell, {}, 0, {}, {}, dailyDouble, false, {}}, cell) +
                      j::CellLine(cell, pryx::CellState::Taken, cell) + j::ClosedLine(cell + 1) +
                      j::ScoreLine(team + 1, 200, totals[size_t(team)], pryx::ScoreReason::TeamKey);
         }

@@ -18,7 +18,7 @@ void frmMain::vseCategory_Click(int Index)
     Q_UNUSED(Index); // every category is shown, whichever was clicked
     if (BoardClosed())
         return;
-    Session().revealTitles();
+    AnnounceRefusal(Session().revealTitles());
 }
 
 bool frmMain::RevealBusy() const
@@ -34,7 +34,10 @@ bool frmMain::ShowRevealedTitle(int Column)
     QPointer<frmMain> self(this);
     pryx::CaptionPanel &title = *vseCategory[Column];
     ZoomTV(title, context_.state.ScreenPictureIds[0]);
-    if (self.isNull() || closed_ || !Pause(kTitleStandsMs))
+    if (self.isNull() || closed_)
+        return false;
+    SpeakRevealedTitle(Column);
+    if (!Pause(kTitleStandsMs))
         return false;
     vseTV->hide();
     return true;

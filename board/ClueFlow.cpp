@@ -33,16 +33,16 @@ void frmMain::vseQuestion_MouseDown(int Index, int Button, int Shift)
     if (!InputReady() || Index < 0 || Index >= rules::kCellCount)
         return;
     if (Button == pryx::CaptionPanel::LeftButton && Shift == kOverrideShift)
-        Session().overrideCell(Index);
+        AnnounceRefusal(Session().overrideCell(Index));
     else
-        Session().chooseCell(Index);
+        AnnounceRefusal(Session().chooseCell(Index));
 }
 
 void frmMain::vseTV_Click()
 {
     if (!InputReady())
         return;
-    Session().clickTv();
+    AnnounceRefusal(Session().clickTv());
 }
 
 void frmMain::tmrQuestion_Timer()
@@ -68,9 +68,13 @@ void frmMain::ShowCellState(int Index)
     cell.setCaption(inPlay ? value : QString());
     // A screen reader still names a cell that has left the board, as
     // unavailable, with its category for context.
+    // Each change is an event on the accessibility bus: only real ones.
     const bool used = Session().cell(Index) != pryx::CellState::Unused;
-    cell.setAccessibleName(used ? value : QString());
-    cell.setAccessibleDescription(Session().categoryTitle(Index % rules::kColumnCount));
+    if (const QString name = used ? value : QString(); cell.accessibleName() != name)
+        cell.setAccessibleName(name);
+    if (const QString context = Session().categoryTitle(Index % rules::kColumnCount);
+        cell.accessibleDescription() != context)
+        cell.setAccessibleDescription(context);
     cell.setUnavailable(!inPlay);
 }
 

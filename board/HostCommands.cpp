@@ -51,16 +51,16 @@ bool frmMain::HostKeyDown(int QtKey, int Shift)
         return true;
     case Qt::Key_Z:
         if (Shift == kCtrl)
-            Session().undo();
+            AnnounceRefusal(Session().undo());
         else if (Shift == kCtrlShift)
-            Session().redo();
+            AnnounceRefusal(Session().redo());
         else
             return false;
         return true;
     case Qt::Key_Y:
         if (Shift != kCtrl)
             return false;
-        Session().redo();
+        AnnounceRefusal(Session().redo());
         return true;
     case Qt::Key_PageDown:
     case Qt::Key_Right:

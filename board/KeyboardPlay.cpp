@@ -6,6 +6,7 @@
 #include "board/frmMain.h"
 
 #include "game/GameContext.h"
+#include "platform/Announcer.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ pryx::CaptionPanel &frmMain::FocusedPanel() const
     return keyboardFocus_.onTitle() ? *vseCategory[keyboardFocus_.column] : *vseQuestion[keyboardFocus_.cell()];
 }
 
-void frmMain::ShowKeyboardFocus(bool Shown)
+void frmMain::ShowKeyboardFocus(bool Shown, bool Speak)
 {
     for (auto *panel : vseCategory)
         panel->setFocusRing(false);
@@ -42,9 +43,11 @@ void frmMain::ShowKeyboardFocus(bool Shown)
         return;
     pryx::CaptionPanel &panel = FocusedPanel();
     panel.setFocusRing(true);
-    // A screen reader reads the panel the ring is on, with its context.
-    QAccessibleEvent event(&panel, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    // A screen reader reads the panel the ring is on, with its context; not
+    // while the TV covers it and speaks for itself.
+    if (!Speak || Session().isTvShown())
+        return;
+    pryx::GiveAccessibleFocus(QAccessible::queryAccessibleInterface(&panel));
 }
 
 bool frmMain::KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers)
@@ -72,7 +75,8 @@ bool frmMain::KeyboardPlayKey(int Key, Qt::KeyboardModifiers Modifiers)
     } else {
         FocusedPanel().press();
     }
+    // The ring stays where it was; what the press did is spoken by itself.
     if (!BoardClosed())
-        ShowKeyboardFocus(true);
+        ShowKeyboardFocus(true, false);
     return true;
 }

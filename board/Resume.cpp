@@ -4,6 +4,8 @@
 // comes back at its picture.
 #include "board/frmMain.h"
 
+#include "core/session/SpokenPhrases.h"
+
 #include "core/rules/PlayRules.h"
 #include "game/GameContext.h"
 
@@ -49,4 +51,5 @@ void frmMain::ShowFinalPictureAtOnce()
         lblScore2[i]->setVisible(i < Teams);
     }
     vseTV->repaintNow();
+    SpeakOnTv(pryx::FinalBegunPhrase());
 }

@@ -39,18 +39,23 @@ bool frmMain::Form_KeyDown(int KeyCode, int Shift)
     pryx::GameSession &session = Session();
     if (session.isTvShown()) {
         // Nothing while something is on the TV, but the key of the team that
-        // buzzed, which judges its reply.
-        return action.command == rules::KeyCommand::Score && session.teamKey(action.team, action.delta < 0).ok();
+        // buzzed, which judges its reply (and a wager's steps); a refused
+        // team key says why.
+        if (action.command != rules::KeyCommand::Score)
+            return false;
+        const pryx::Outcome scored = session.teamKey(action.team, action.delta < 0);
+        AnnounceRefusal(scored);
+        return scored.ok();
     }
     switch (action.command) {
     case rules::KeyCommand::CloseBoard:
-        session.quitGame();
+        AnnounceRefusal(session.quitGame());
         break;
     case rules::KeyCommand::NextRound:
-        session.endRound();
+        AnnounceRefusal(session.endRound());
         break;
     case rules::KeyCommand::Score:
-        session.teamKey(action.team, action.delta < 0);
+        AnnounceRefusal(session.teamKey(action.team, action.delta < 0));
         break;
     case rules::KeyCommand::None:
         break;

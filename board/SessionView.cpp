@@ -14,24 +14,6 @@
 namespace rules = pryx::rules;
 using pryx::GameSession;
 
-namespace {
-
-// The words of the daily-double and final-round pictures, for a screen reader:
-// the TV has no text of its own while it shows them.
-QString TvSpokenName(pryx::TvStep step, const QString &caption)
-{
-    switch (step) {
-    case pryx::TvStep::DailyDoublePicture:
-        return QStringLiteral("Daily Double!");
-    case pryx::TvStep::FinalPicture:
-        return QStringLiteral("Final Trivolo");
-    default:
-        return caption;
-    }
-}
-
-} // namespace
-
 void frmMain::FollowSession()
 {
     GameSession &session = Session();
@@ -44,12 +26,18 @@ void frmMain::FollowSession()
         };
     };
     connect(&session, &GameSession::gameBegun, this, open([this](bool resumed) { ShowGameBegun(resumed); }));
-    connect(&session, &GameSession::roundBegun, this, open([this](int round) { ShowRound(round); }));
+    connect(&session, &GameSession::roundBegun, this, open([this](int round) {
+        ShowRound(round);
+        AnnounceRound(round);
+    }));
     connect(&session, &GameSession::cellChanged, this,
             open([this](int cell, pryx::CellState) { ShowCellChange(cell); }));
     connect(&session, &GameSession::tvChanged, this, open([this](const pryx::TvState &tv) { ShowTvState(tv); }));
     connect(&session, &GameSession::tvShownChanged, this, open([this](bool shown) { ShowTvShown(shown); }));
-    connect(&session, &GameSession::replyShown, this, open([this] { ShowQuestionText(Session().clue().cell); }));
+    connect(&session, &GameSession::replyShown, this, open([this] {
+        ShowQuestionText(Session().clue().cell);
+        SpeakReply();
+    }));
     connect(&session, &GameSession::clueClosed, this, open([this] { ShowClueClosed(); }));
     connect(&session, &GameSession::answerTimerChanged, this, open([this](qint64 at) { FollowAnswerTimer(at); }));
     connect(&session, &GameSession::currentValueChanged, this,
@@ -58,6 +46,8 @@ void frmMain::FollowSession()
             open([this](qint64) { LastClickTime = Session().lastClickTime(); }));
     connect(&session, &GameSession::scoreChanged, this,
             open([this](int team, int32_t, int32_t total, pryx::ScoreReason) { ShowScore(team, total); }));
+    connect(&session, &GameSession::scoreLogged, this,
+            open([this](const pryx::ScoreEntry &entry) { AnnounceScore(entry); }));
     connect(&session, &GameSession::roomViewChanged, this, open([this](bool on) { ApplyRoomView(on); }));
     connect(&session, &GameSession::fullScreenChanged, this, open([this](bool on) { ApplyFullScreen(on); }));
     connect(&session, &GameSession::cueRequested, this, open([this](pryx::Cue cue) { PlayRequestedCue(cue); }));
@@ -116,14 +106,17 @@ void frmMain::PlaceScorePlate()
 // session says it no longer covers the board.
 void frmMain::ShowTvShown(bool Shown)
 {
-    if (!Shown)
-        vseTV->hide();
+    if (Shown)
+        return;
+    vseTV->hide();
+    SpeakTvGone();
 }
 
 void frmMain::ShowClueClosed()
 {
     DropCluePicture();
     vseTV->hide();
+    SpeakTvGone();
     // The hidden TV need not keep its screen-sized copies, nor the shared
     // cache the zoom's in-between sizes.
     vseTV->releasePaintCaches();

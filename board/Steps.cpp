@@ -71,6 +71,7 @@ void frmMain::ShowStep(const pryx::Step &Step)
     }
     if (!shown || Gone(self))
         return;
+    SpeakStepShown(Step);
     Session().stepShown();
 }
 

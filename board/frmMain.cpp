@@ -174,6 +174,7 @@ void frmMain::BuildBoard()
     picText->hide();
 
     vseTV->raise();
+    BuildAnnouncer();
     BuildBuzzerViews();
     FollowSession();
 }

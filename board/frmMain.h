@@ -38,6 +38,7 @@ class RoomScoreboard;
 class BuzzerJoinPanel;
 class TvPictureView;
 class ScorePlate;
+class Announcer;
 } // namespace pryx
 
 class frmMain : public QWidget {
@@ -247,9 +248,27 @@ private:
     void PlaceRoomScoreboard();
     int ScoresBoxPixelSize() const; // the scores box's type with the room's view on
 
+    // What a screen reader says (Announcements.cpp)
+    static QString TvSpokenName(pryx::TvStep Step, const QString &Caption);
+    QString ScorePhrase(const pryx::ScoreEntry &Entry) const;
+    QString RingPhrase() const; // empty while the ring is not shown
+    QString RoundPhrase(int Round) const;
+    void BuildAnnouncer();
+    void Announce(const QString &Phrase);
+    void AnnounceRefusal(const pryx::Outcome &Outcome);
+    void AnnounceScore(const pryx::ScoreEntry &Entry);
+    void AnnounceRound(int Round);
+    void SpeakOnTv(const QString &Text);
+    void SpeakStepShown(const pryx::Step &Step);
+    void SpeakRevealedTitle(int Column);
+    void SpeakReply();
+    void SpeakTvGone();
+    pryx::Announcer *announcer_ = nullptr;
+
     pryx::GameContext &context_;
     pryx::CaptionPanel &FocusedPanel() const;
-    void ShowKeyboardFocus(bool Shown);
+    // Speak: the reader is told where the ring now is.
+    void ShowKeyboardFocus(bool Shown, bool Speak = true);
 
     pryx::BoardFocus keyboardFocus_;
     bool keyboardRingShown_ = false;

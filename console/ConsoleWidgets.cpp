@@ -1,5 +1,7 @@
 #include "console/ConsoleWidgets.h"
 
+#include "platform/PanelAccessibility.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -9,6 +11,9 @@ namespace pryx {
 QLabel *NewConsoleLabel(const QString &name, QWidget *parent, const QString &accessibleName)
 {
     auto *label = new QLabel(parent);
+    // A reader hears the caption with what the label shows, not the caption
+    // alone; marked before its accessible name makes its interface.
+    MarkCaptionedValue(*label);
     label->setObjectName(name);
     label->setAccessibleName(accessibleName.isEmpty() ? name : accessibleName);
     label->setTextFormat(Qt::PlainText); // clue texts and titles come from set files

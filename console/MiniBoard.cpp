@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 
 namespace pryx {
 
@@ -99,11 +100,10 @@ void MiniBoard::press(int cell, int button, int shift)
 {
     selectCell(cell);
     const bool override = button == kLeftButton && shift == kOverrideShift;
-    PostToSession(session_, [cell, override](GameSession &session) {
-        if (override)
-            session.overrideCell(cell);
-        else
-            session.chooseCell(cell);
+    PostToSession(session_, [cell, override, self = QPointer<MiniBoard>(this)](GameSession &session) {
+        const Outcome outcome = override ? session.overrideCell(cell) : session.chooseCell(cell);
+        if (!outcome.ok() && self)
+            emit self->refused(outcome.reason());
     });
 }
 

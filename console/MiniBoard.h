@@ -33,6 +33,8 @@ public:
 
 signals:
     void selectionChanged(int cell);
+    // The session refused a press on a cell: why, in a few words.
+    void refused(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,6 +35,14 @@ void ScoreLogView::addLine(const ScoreEntry &entry)
         item->setFont(italic);
     }
     lstLog->insertItem(0, item);
+    NameNewestLine();
+}
+
+// A reader meeting the list hears its newest line with its name.
+void ScoreLogView::NameNewestLine()
+{
+    const QString name = QStringLiteral("Score log, newest first");
+    lstLog->setAccessibleName(lstLog->count() > 0 ? name + QStringLiteral(": ") + lstLog->item(0)->text() : name);
 }
 
 void ScoreLogView::fill()
@@ -42,6 +50,7 @@ void ScoreLogView::fill()
     lstLog->clear();
     for (const ScoreEntry &entry : session_.scoreLog())
         addLine(entry);
+    NameNewestLine();
 }
 
 } // namespace pryx

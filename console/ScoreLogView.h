@@ -24,6 +24,8 @@ public:
     QListWidget *lstLog = nullptr; // newest first
 
 private:
+    void NameNewestLine();
+
     const GameSession &session_;
 };
 

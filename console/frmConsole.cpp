@@ -3,6 +3,7 @@
 #include "console/CluePanel.h"
 #include "console/ConsoleHeader.h"
 #include "console/ConsoleKeys.h"
+#include "console/ConsoleSpeech.h"
 #include "console/ConsoleText.h"
 #include "console/ConsoleWidgets.h"
 #include "console/JoinCode.h"
@@ -49,6 +50,7 @@ frmConsole::frmConsole(pryx::GameContext &context, QWidget *parent) : QWidget(pa
     connect(countdownTimer_, &QTimer::timeout, this, &frmConsole::UpdateCountdown);
 
     FollowSession();
+    new pryx::ConsoleSpeech(context_.session, *this, *board_);
     BuildTeamRows();
     new pryx::ConsoleKeys(context_.session, *this); // the board's remote and team keys
     log_->fill();

@@ -299,9 +299,15 @@ void frmEditor::CreateMainPanel()
         AddClipControls(j);
     }
 
-    // Tab order follows the rows from top to bottom.
+    // Tab order follows the rows from top to bottom, each selector followed
+    // by the buttons beside it.
+    QList<QWidget *> rows{txtSecs, cmbRounds};
+    rows.append(QList<QWidget *>(optRound.begin(), optRound.end()));
+    rows.append(cmbCategories);
+    rows.append(QList<QWidget *>(optCategory.begin(), optCategory.end()));
+    rows.append(txtName);
     QWidget *previous = txtDesc;
-    for (QWidget *next : std::initializer_list<QWidget *>{txtSecs, cmbRounds, cmbCategories, txtName}) {
+    for (QWidget *next : rows) {
         setTabOrder(previous, next);
         previous = next;
     }

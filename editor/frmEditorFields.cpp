@@ -58,7 +58,11 @@ void frmEditor::ConnectFieldChanges()
 
 void frmEditor::txtSecs_LostFocus()
 {
-    txtSecs->setText(pryx::SecondsOnLeaving(txtSecs->text()));
+    // Written only when it changes: each write is a text change a screen
+    // reader reads out ("selection deleted", the text again).
+    const QString seconds = pryx::SecondsOnLeaving(txtSecs->text());
+    if (txtSecs->text() != seconds)
+        txtSecs->setText(seconds);
 }
 
 void frmEditor::SelectRoundCount(int index)

@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@ void frmHowToPlay::CreateControls()
         optHelp[size_t(i)] = pryx::NewOptionButton(pryx::HelpTopicCaption(i), QStringLiteral("optHelp_%1").arg(i),
                                                    HelpFont(), *topicGroup_, i, vseButtons);
     connect(topicGroup_, &QButtonGroup::idClicked, this, &frmHowToPlay::optHelp_Click);
+    pryx::ChooseOptionsWithArrows(*topicGroup_);
 
     picText = new pryx::PictureBox(this);
 
@@ -70,6 +72,33 @@ void frmHowToPlay::CreateControls()
     txtPlay->document()->setDocumentMargin(8);
     txtPlay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtPlay->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The arrow keys move a caret line by line, which a screen reader reads;
+    // the caret shows once the keyboard is used in the text, so that a
+    // click leaves the text as it looked.
+    txtPlay->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtPlay->setCursorWidth(0);
+    txtPlay->installEventFilter(this);
+}
+
+bool frmHowToPlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtPlay && txtPlay->cursorWidth() == 0) {
+        const bool keyboard =
+            event->type() == QEvent::KeyPress ||
+            (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason);
+        if (keyboard)
+            txtPlay->setCursorWidth(1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmHowToPlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHowToPlay::Form_Load()
@@ -98,6 +127,9 @@ void frmHowToPlay::optHelp_Click(int Index)
     if (text.isEmpty())
         return;
     txtPlay->setPlainText(AsBoxText(text));
+    // A reader hears the topic shown as the selected one, pressed or not.
+    for (int i = 0; i < int(optHelp.size()); ++i)
+        pryx::SetOptionShown(*optHelp[size_t(i)], i == Index);
 }
 
 void frmHowToPlay::resizeEvent(QResizeEvent *event)

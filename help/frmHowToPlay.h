@@ -32,6 +32,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // Escape closes the window
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();

@@ -40,6 +40,10 @@ public:
     enum class AccessibleKind { Panel, Button, Display };
     AccessibleKind accessibleKind() const { return accessibleKind_; }
     void setAccessibleKind(AccessibleKind kind) { accessibleKind_ = kind; }
+    // Behind another panel (the board behind the TV): a screen reader skips
+    // the panel and everything in it, as the eye does.
+    bool hiddenFromReaders() const { return hiddenFromReaders_; }
+    void setHiddenFromReaders(bool on) { hiddenFromReaders_ = on; }
     // A button that cannot be used now (a cell off the board).
     bool unavailable() const { return unavailable_; }
     void setUnavailable(bool on);
@@ -155,6 +159,7 @@ private:
     bool pressed_ = false;
     AccessibleKind accessibleKind_ = AccessibleKind::Panel;
     bool unavailable_ = false;
+    bool hiddenFromReaders_ = false;
     bool focusRing_ = false;
 };
 

@@ -63,6 +63,9 @@ void frmSelect::PopulateTQ2(bool OhHush)
     lstQuestions->addItems(texts);
     for (qsizetype row = 0; row < entries.size(); ++row) {
         lstQuestions->item(int(row))->setData(kLocationRole, int(entries[row].location));
+        // Read as the name and the description, not across a tab.
+        lstQuestions->item(int(row))->setData(Qt::AccessibleTextRole,
+                                              QString(texts[row]).replace(QLatin1Char('\t'), QStringLiteral(": ")));
         if (!addedPaths[row].isEmpty())
             lstQuestions->item(int(row))->setData(kAddedPathRole, addedPaths[row]);
     }

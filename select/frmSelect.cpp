@@ -2,6 +2,7 @@
 
 #include "game/GameContext.h"
 #include "game/Startup.h"
+#include "platform/Announcer.h"
 #include "platform/CaptionPanel.h"
 #include "platform/PictureBox.h"
 #include "platform/Prompts.h"
@@ -69,6 +70,7 @@ void frmSelect::CreateControls()
     listDelegate_ = new TabbedItemDelegate(lstQuestions);
     lstQuestions->setItemDelegate(listDelegate_);
     connect(lstQuestions, &QListWidget::itemDoubleClicked, this, [this] { cmdStart_Click(); });
+    pryx::SpeakCurrentItemOnFocus(*lstQuestions);
 
     lblScore = new QLabel(QStringLiteral("Keep score for:"), this);
     lblScore->setObjectName(QStringLiteral("lblScore"));

@@ -22,18 +22,17 @@ private:
     std::mt19937_64 engine{20261219};
 };
 
-// The same draws in every run: each seed from the clock is replaced by a
-// fixed one, so a demonstration or a screenshot comparison meets the same
-// daily doubles every time.
-class RepeatableRandom final : public Random {
+// Every seed given is replaced by one fixed number: the same draws for every
+// round and every run (PRYX_RANDOM_SEED).
+class FixedSeedRandom final : public Random {
 public:
-    explicit RepeatableRandom(quint64 fixedSeed) : fixedSeed_(fixedSeed) { engine.seed(fixedSeed_); }
-    void seed(quint64) override { engine.seed(fixedSeed_); }
-    double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); }
+    explicit FixedSeedRandom(quint64 fixed) : fixed_(fixed) { generator_.seed(fixed); }
+    void seed(quint64) override { generator_.seed(fixed_); }
+    double next() override { return generator_.next(); }
 
 private:
-    quint64 fixedSeed_;
-    std::mt19937_64 engine;
+    quint64 fixed_;
+    SeededRandom generator_;
 };
 
 } // namespace pryx

@@ -20,13 +20,16 @@ DAILY_DOUBLE = "Daily Double!"
 LONG = 45
 
 STARTED = time.time()
-name_changes = []
+focus_changes = []
 other_events = []
 
 
-def on_name_change(event):
+def on_focus(event):
+    """What takes the accessible focus, as a screen reader presents it: the
+    TV's texts arrive as new objects inside the TV."""
     try:
-        name_changes.append((event.source.getRoleName(), event.source.name))
+        if event.detail1:
+            focus_changes.append((event.source.parent.description, event.source.name))
     except Exception:
         pass
 
@@ -122,11 +125,11 @@ def describe_board():
         if frame is None:
             return
         for node in walk(frame):
-            if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON) and (
+            if node.getRole() in (pyatspi.ROLE_FILLER, pyatspi.ROLE_PUSH_BUTTON) and (
                     node.description == "TV" or node.name == "$100"):
                 states = [pyatspi.stateToString(st) for st in node.getState().getStates()]
                 print("  %s %r %r: %s" % (node.getRoleName(), node.name, node.description, " ".join(states)))
-        print("  events: %d name changes, %d others" % (len(name_changes), len(other_events)))
+        print("  events: %d focus changes, %d others" % (len(focus_changes), len(other_events)))
     except Exception as error:
         print("  (the board could not be read: %s)" % error)
 
@@ -141,13 +144,13 @@ def buttons(frame):
 
 def tv_of(frame):
     for node in walk(frame):
-        if node.getRole() == pyatspi.ROLE_LABEL and node.description == "TV" and showing(node) and node.name:
+        if node.getRole() == pyatspi.ROLE_FILLER and node.description == "TV" and showing(node) and node.name:
             return node
     return None
 
 
 def main():
-    pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     # Focus and window events too, as a screen reader listens to them.
     pyatspi.Registry.registerEventListener(lambda e: other_events.append(e.type), "object", "focus", "window")
     pump(0.5)
@@ -238,9 +241,9 @@ def check():
     if not chosen or chosen[0].getState().contains(pyatspi.STATE_ENABLED):
         fail("the played cell is not reported unavailable")
     print("button: $100 unavailable")
-    announced = [n for role, n in name_changes if role == "label" and n.replace("\n", " ") in (answer, reply)]
+    announced = [n for tv, n in focus_changes if tv == "TV" and n in (answer, reply)]
     if len(announced) < 2:
-        fail("the TV's new texts were not announced (%d name changes seen)" % len(name_changes))
+        fail("the TV's new texts did not take the focus (%d focus changes seen)" % len(focus_changes))
     print("announced: %d TV texts" % len(announced))
     print("ok")
 

@@ -54,7 +54,7 @@ void AccessibilityTest::cellsTitlesTvAndLabels()
     QCOMPARE(title->role(), QAccessible::Button);
     QCOMPARE(title->text(QAccessible::Name).simplified(), QStringLiteral("R1C1"));
 
-    QCOMPARE(Reader(board->vseTV)->role(), QAccessible::StaticText);
+    QCOMPARE(Reader(board->vseTV)->role(), QAccessible::Client);
     QCOMPARE(Reader(board->lblScore[0])->role(), QAccessible::StaticText);
     QCOMPARE(Reader(board->lblTeam[1])->text(QAccessible::Name), QStringLiteral("Team 2:"));
 

@@ -70,7 +70,9 @@ void ConsoleTest::opensOnF2AndFromTheBoardsMenu()
     QVERIFY(!console->windowState().testFlag(Qt::WindowMaximized));
     const QRect screen = console->screen()->availableGeometry();
     QVERIFY(console->frameGeometry().width() < screen.width());
-    QVERIFY(console->geometry().top() > screen.top() + screen.height() / 5); // the titles stay in sight
+    // The board's banner and its left margin stay in sight.
+    QVERIFY(console->geometry().top() > screen.top() + screen.height() / 10);
+    QVERIFY(console->geometry().left() > screen.left() + screen.width() / 10);
 
     // F2 again hides it, and once more brings it back.
     g.key(Qt::Key_F2);

@@ -54,8 +54,8 @@ inline QList<QByteArray> SampleJournal()
     std::array<QString, 6> titles{QStringLiteral("Birds"), QStringLiteral("Rivers"), QStringLiteral("Kings"),
                                   QStringLiteral("Stars"), QStringLiteral("Songs"),  QString()};
     const char *start = "iiiiiuiiiiiuiiiiiuiiiiiuiiiiiu";
-    pryx::Clue first{1, 0, QStringLiteral("Birds"), 100, QStringLiteral("A"), QStringLiteral("Q"), false, false};
-    pryx::Clue daily{1, 7, QStringLiteral("Rivers"), 200, QStringLiteral("A"), QStringLiteral("Q"), true, false};
+    pryx::Clue first{1, 0, QStringLiteral("Birds"), 100, QStringLiteral("A"), QStringLiteral("Q"), false, false, {}};
+    pryx::Clue daily{1, 7, QStringLiteral("Rivers"), 200, QStringLiteral("A"), QStringLiteral("Q"), true, false, {}};
     return {j::SetLine(QStringLiteral("/sets/Sample.TQ2"), kSha),
             j::TeamsLine(2),
             j::RoundLine(1, titles, Cells(start), {7, 20}, 5),

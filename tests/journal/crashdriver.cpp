@@ -52,7 +52,7 @@ pryx::SessionSnapshot AsResumed(pryx::SessionSnapshot game)
 {
     const bool finalPlayed = game.clue.final && !game.clueOpen;
     if (game.round == 3 && !finalPlayed) {
-        game.clue = pryx::Clue{3, -1, {}, 0, {}, {}, false, true};
+        game.clue = pryx::Clue{3, -1, {}, 0, {}, {}, false, true, {}};
         game.clueOpen = true;
         game.clearedCells = 29;
     } else if (game.clueOpen) {

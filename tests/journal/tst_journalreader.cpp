@@ -60,7 +60,7 @@ const char *const kEmpty = "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuu";
 
 pryx::Clue ClueOf(int round, int cell, bool dailyDouble = false)
 {
-    return {round, cell, {}, 0, {}, {}, dailyDouble, cell == -1};
+    return {round, cell, {}, 0, {}, {}, dailyDouble, cell == -1, {}};
 }
 
 QList<QByteArray> Replaced(int line, const QByteArray &text)
@@ -316,7 +316,7 @@ void JournalReaderTest::aResumedGameReplacesTheReplay()
     game.dailyDoubles = {4, 29};
     game.clearedCells = 3;
     game.scores = {1500, -400, 0, 0, 0, 0, 0, 0, 0, 0};
-    game.clue = {2, 1, {}, 200, {}, {}, false, false};
+    game.clue = {2, 1, {}, 200, {}, {}, false, false, {}};
     QByteArray bytes = Joined(SampleJournal()) + j::ResumedLine(game);
     pryx::JournalReading reading = pryx::ReadJournal(bytes);
     QCOMPARE(reading.status, JournalStatus::Resumable);
@@ -350,7 +350,7 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
     final.cells = Cells("uuuuuuuuuuuuuuuuuuuuuuuuuuuuuu");
     final.clearedCells = 29;
     final.scores = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 1, 2, 3, 4, 5, 6, 7, 8};
-    final.clue = {3, -1, {}, 0, {}, {}, false, true};
+    final.clue = {3, -1, {}, 0, {}, {}, false, true, {}};
     final.clueOpen = true;
     QTest::newRow("the final on the TV, extreme scores") << final;
 
@@ -365,7 +365,7 @@ void JournalReaderTest::snapshotsComeBackAsWritten_data()
     odd.cells = Cells("totutototutototutototutototuto"); // column 3 has no category
     odd.dailyDoubles = {5, 29};
     odd.clearedCells = 30;
-    odd.clue = {1, 29, {}, 500, {}, {}, true, false};
+    odd.clue = {1, 29, {}, 500, {}, {}, true, false, {}};
     QTest::newRow("titles that look like JSON") << odd;
 }
 
